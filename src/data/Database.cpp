@@ -1,0 +1,225 @@
+#include "Database.h"
+
+#include "Errors.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+
+#include <libpq-fe.h>
+
+Database::Database(QObject* parent) : QObject(parent) {}
+
+Database::~Database()
+{
+    detach();
+}
+
+void Database::attach(const QString& hostConnectionName)
+{
+    if (!QSqlDatabase::contains(hostConnectionName))
+        throw AppError(QStringLiteral("Conexão \"%1\" não encontrada.").arg(hostConnectionName));
+    QSqlDatabase db = QSqlDatabase::database(hostConnectionName, false);
+    if (!db.isOpen())
+        throw AppError(QStringLiteral("A conexão \"%1\" não está aberta.").arg(hostConnectionName));
+    m_db = db;
+}
+
+void Database::detach()
+{
+    if (m_db.isValid())
+        Q_EMIT aboutToDetach();
+    m_db = QSqlDatabase();
+    if (!m_ownConnectionName.isEmpty()) {
+        {
+            QSqlDatabase own = QSqlDatabase::database(m_ownConnectionName, false);
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(m_ownConnectionName);
+        m_ownConnectionName.clear();
+    }
+}
+
+void Database::openOwn(const ConnectionSettings& s)
+{
+    detach();
+    const QString name = QStringLiteral("expedicao-own-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setDatabaseName(s.databaseName);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                                e.nativeErrorCode(), QString());
+        }
+        m_db = db;
+    }
+    m_ownConnectionName = name;
+
+    // Connection step: role, session settings, company.
+    exec(QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :SENHA::text)"), {{"SENHA", s.rolePassword}});
+    exec(QStringLiteral("SELECT zarlo.set_nls_parameters()"));
+    exec(QStringLiteral("SELECT zarlo.pkg_zarlo__set_empresa(:empresa::integer)"), {{"empresa", s.defaultCompany}});
+}
+
+void Database::setParameters(const QStringList& lines)
+{
+    if (isAttached())
+        throw AppError(QStringLiteral("A lista de parâmetros só pode ser trocada com a conexão desligada."));
+    m_parameters = lines;
+}
+
+QString Database::parameter(const QString& name) const
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : m_parameters) {
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line.mid(prefix.size());
+    }
+    return QString();
+}
+
+void Database::ensureOpen() const
+{
+    if (!isAttached())
+        throw AppError(QStringLiteral("Sem conexão com o banco de dados."));
+}
+
+void Database::fail(const QSqlError& error, const QString& sql) const
+{
+    QString raw = error.databaseText();
+    if (raw.isEmpty())
+        raw = error.driverText();
+    if (raw.isEmpty())
+        raw = error.text();
+    throw DatabaseError(raw.trimmed(), error.nativeErrorCode(), sql);
+}
+
+QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
+{
+    ensureOpen();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            fail(q.lastError(), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        fail(q.lastError(), sql);
+    for (const auto& [name, value] : params)
+        q.bindValue(QLatin1Char(':') + name, value);
+    if (!q.exec())
+        fail(q.lastError(), sql);
+    return q;
+}
+
+QVariant Database::scalar(const QString& sql, const SqlParams& params) const
+{
+    QSqlQuery q = exec(sql, params);
+    if (q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+namespace {
+
+PGTransactionStatusType transactionStatus(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        throw AppError(QStringLiteral("Driver de banco de dados não suportado."));
+    auto* conn = *static_cast<PGconn* const*>(handle.data());
+    return PQtransactionStatus(conn);
+}
+
+} // namespace
+
+bool Database::inTransaction() const
+{
+    ensureOpen();
+    const PGTransactionStatusType st = transactionStatus(m_db);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+void Database::rollbackFailedTransaction()
+{
+    if (isAttached() && transactionStatus(m_db) == PQTRANS_INERROR)
+        rollback();
+}
+
+void Database::begin()
+{
+    exec(QStringLiteral("BEGIN"));
+}
+
+void Database::commit()
+{
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback()
+{
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+void Database::commitPending()
+{
+    if (inTransaction())
+        commit();
+}
+
+void Database::withSavepoint(const std::function<void()>& work)
+{
+    if (!inTransaction()) {
+        work();
+        return;
+    }
+    exec(QStringLiteral("SAVEPOINT expedicao_sp"));
+    try {
+        work();
+    } catch (...) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT expedicao_sp"));
+        exec(QStringLiteral("RELEASE SAVEPOINT expedicao_sp"));
+        throw;
+    }
+    exec(QStringLiteral("RELEASE SAVEPOINT expedicao_sp"));
+}
+
+QSqlDatabase Database::cloneConnection(const QString& connectionName) const
+{
+    ensureOpen();
+    return QSqlDatabase::cloneDatabase(m_db, connectionName);
+}
+
+TransactionGuard::TransactionGuard(Database& db) : m_db(db)
+{
+    if (!m_db.inTransaction()) {
+        m_db.begin();
+        m_started = true;
+    }
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_done)
+        return;
+    try {
+        if (m_db.isAttached() && m_db.inTransaction())
+            m_db.rollback();
+    } catch (...) {
+        // The error that unwound us is the one worth reporting.
+    }
+}
+
+void TransactionGuard::commit()
+{
+    m_db.commit();
+    m_done = true;
+}

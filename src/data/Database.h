@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+// Named values bound to the ":NAME" placeholders of a statement. Names are
+// written without the colon: {{"EMPRESA", 1}}.
+using SqlParams = QList<std::pair<QString, QVariant>>;
+
+// Settings for a connection the module opens by itself (only when no host
+// connection was handed over).
+struct ConnectionSettings {
+    QString databaseName;
+    QString host;          // host name or socket folder
+    int port = 5432;
+    QString user;
+    QString password;
+    QString rolePassword;  // password of the application role ZARLO_USER
+    int defaultCompany = 1;
+};
+
+// The shared database object ("Data_Base"): the one connection every screen
+// of the module works on. Normally it is attached to the host's own open
+// connection, so that the module's statements run in the host's session and
+// transaction. It also keeps the session parameter list (NAME=VALUE lines).
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(QObject* parent = nullptr);
+    ~Database() override;
+
+    // Attaches to the host's open connection, known by its connection name.
+    void attach(const QString& hostConnectionName);
+    // Detaches from the host's connection (or closes the own one).
+    void detach();
+    bool isAttached() const { return m_db.isValid() && m_db.isOpen(); }
+
+    // Opens a connection of the module's own and runs the connection step:
+    // enable the application role, set the session's NLS settings and company.
+    void openOwn(const ConnectionSettings& settings);
+
+    // The session parameter list. It may only be replaced while detached.
+    const QStringList& parameters() const { return m_parameters; }
+    void setParameters(const QStringList& lines);
+    // Value of NAME in the parameter list; null when the key is missing.
+    QString parameter(const QString& name) const;
+
+    // Runs one statement with its named parameters; throws DatabaseError.
+    QSqlQuery exec(const QString& sql, const SqlParams& params = {}) const;
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const SqlParams& params = {}) const;
+
+    bool inTransaction() const;
+    void begin();
+    void commit();
+    void rollback();
+    // A transaction that failed can only be rolled back; do so, so that the
+    // session can run statements again (used before presenting an error).
+    void rollbackFailedTransaction();
+    // Commits what is pending, if anything is.
+    void commitPending();
+    // Runs `work`; inside an open transaction, a failure of it undoes only its
+    // own statements (the transaction stays usable) before the error goes on.
+    void withSavepoint(const std::function<void()>& work);
+
+    // A second connection with the same server, database and login as this
+    // one, for work that must survive a rollback of this session.
+    QSqlDatabase cloneConnection(const QString& connectionName) const;
+
+    QSqlDatabase connection() const { return m_db; }
+
+Q_SIGNALS:
+    // Emitted before the connection goes away: datasets open on it close.
+    void aboutToDetach();
+
+private:
+    void ensureOpen() const;
+    [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
+
+    QSqlDatabase m_db;
+    QString m_ownConnectionName;  // set while the module's own connection is open
+    QStringList m_parameters;
+};
+
+// The session's unit of work: starts a transaction unless one is already open,
+// commits on commit(), and rolls the session's transaction back when it goes
+// out of scope uncommitted (an error is on its way).
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Database& db);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    void commit();
+    bool startedHere() const { return m_started; }
+
+private:
+    Database& m_db;
+    bool m_started = false;
+    bool m_done = false;
+};

@@ -1,0 +1,55 @@
+#include "ErrorGuard.h"
+
+#include "Errors.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace errors {
+namespace {
+
+Handler& installed()
+{
+    static Handler h;
+    return h;
+}
+
+void defaultHandler(const std::exception& e)
+{
+    const auto* app = dynamic_cast<const AppError*>(&e);
+    const QString text = app ? app->message() : QString::fromLocal8Bit(e.what());
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Erro"), text);
+}
+
+} // namespace
+
+void setHandler(Handler handler)
+{
+    installed() = std::move(handler);
+}
+
+void handle(const std::exception& e)
+{
+    if (dynamic_cast<const ActionAborted*>(&e))
+        return;
+    try {
+        if (installed())
+            installed()(e);
+        else
+            defaultHandler(e);
+    } catch (...) {
+        // An error while presenting an error must not take the host down.
+    }
+}
+
+void guard(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const ActionAborted&) {
+    } catch (const std::exception& e) {
+        handle(e);
+    }
+}
+
+} // namespace errors

@@ -1,0 +1,107 @@
+#include "QtInteraction.h"
+
+#include "TF_Erro.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSysInfo>
+
+namespace {
+
+QString standardCaption(seam::MessageKind kind)
+{
+    switch (kind) {
+    case seam::MessageKind::Information: return QStringLiteral("Informação");
+    case seam::MessageKind::Warning: return QStringLiteral("Aviso");
+    case seam::MessageKind::Error: return QStringLiteral("Erro");
+    case seam::MessageKind::Question: return QStringLiteral("Confirmação");
+    }
+    return QString();
+}
+
+struct ButtonText {
+    seam::Button button;
+    QMessageBox::ButtonRole role;
+    const char* text;
+};
+
+const ButtonText kButtons[] = {
+    {seam::Button::Yes, QMessageBox::YesRole, "&Sim"},
+    {seam::Button::No, QMessageBox::NoRole, "&Não"},
+    {seam::Button::Ok, QMessageBox::AcceptRole, "OK"},
+    {seam::Button::Cancel, QMessageBox::RejectRole, "Cancelar"},
+};
+
+} // namespace
+
+seam::Button QtDialogs::message(const seam::Message& m)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(m.caption.isEmpty() ? standardCaption(m.kind) : m.caption);
+    box.setText(m.text);
+    switch (m.kind) {
+    case seam::MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+    case seam::MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case seam::MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case seam::MessageKind::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (m.fontSize > 0) {
+        QFont f = box.font();
+        f.setPointSize(m.fontSize);
+        box.setFont(f);
+    }
+    QList<std::pair<QAbstractButton*, seam::Button>> made;
+    for (const ButtonText& b : kButtons) {
+        if (!m.buttons.testFlag(b.button))
+            continue;
+        QPushButton* pb = box.addButton(QString::fromUtf8(b.text), b.role);
+        made.append({pb, b.button});
+        if (b.button == m.defaultButton)
+            box.setDefaultButton(pb);
+        if (b.button == seam::Button::Cancel || (b.button == seam::Button::No && !m.buttons.testFlag(seam::Button::Cancel)))
+            box.setEscapeButton(pb);
+    }
+    box.exec();
+    for (const auto& [pb, button] : made) {
+        if (box.clickedButton() == pb)
+            return button;
+    }
+    return m.buttons.testFlag(seam::Button::Cancel) ? seam::Button::Cancel : m.defaultButton;
+}
+
+int QtDialogs::showModal(QDialog& form)
+{
+    return form.exec();
+}
+
+void QtDialogs::showErrorDetails(const QString& shown, const QString& technical)
+{
+    if (m_errorDialog) {
+        m_errorDialog->showMessage(shown, technical);
+        return;
+    }
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Mensagem"), shown);
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+QString SystemWorkstation::environmentVariable(const QString& name) const
+{
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
+QString SystemWorkstation::computerName() const
+{
+    return QSysInfo::machineHostName();
+}
+
+QString SystemWorkstation::tempFolder() const
+{
+    return QDir::tempPath();
+}

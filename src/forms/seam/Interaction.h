@@ -1,0 +1,85 @@
+#pragma once
+
+// The interaction seam: everything that waits for a person or reads the world
+// outside the process goes through these small interfaces. The module installs
+// implementations that show Qt dialogs and read the real clock; tests install
+// scripted ones that record what was shown and answer from a queue.
+
+#include <QDateTime>
+#include <QFlags>
+#include <QString>
+
+class QDialog;
+
+namespace seam {
+
+enum class MessageKind { Information, Warning, Error, Question };
+
+enum class Button {
+    None = 0x0,
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+};
+Q_DECLARE_FLAGS(Buttons, Button)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
+
+struct Message {
+    MessageKind kind = MessageKind::Information;
+    QString text;
+    QString caption;   // empty: the module's standard caption for the kind
+    Buttons buttons = Button::Ok;
+    Button defaultButton = Button::Ok;
+    int fontSize = 0;  // 0: the dialog's standard font
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Shows a message box and returns the button that closed it.
+    virtual Button message(const Message& m) = 0;
+    // Shows one of the module's own forms modally; returns its result code.
+    virtual int showModal(QDialog& form) = 0;
+    // The error presenter's dialog: the text shown to the user and the raw
+    // (technical) text offered for copying.
+    virtual void showErrorDetails(const QString& shown, const QString& technical) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class Workstation {
+public:
+    virtual ~Workstation() = default;
+    virtual QString environmentVariable(const QString& name) const = 0;
+    virtual QString computerName() const = 0;
+    virtual QString tempFolder() const = 0;
+};
+
+// What a logic object needs to reach the outside. Owned by the module (or by a
+// test); logic objects keep the reference for their lifetime.
+struct Interaction {
+    Dialogs& dialogs;
+    Clock& clock;
+    Workstation& workstation;
+};
+
+// Shorthands for the common message boxes.
+inline void inform(Dialogs& d, const QString& text, const QString& caption = {})
+{
+    d.message({MessageKind::Information, text, caption, Button::Ok, Button::Ok, 0});
+}
+inline void warn(Dialogs& d, const QString& text, const QString& caption = {})
+{
+    d.message({MessageKind::Warning, text, caption, Button::Ok, Button::Ok, 0});
+}
+inline void showError(Dialogs& d, const QString& text, const QString& caption = {})
+{
+    d.message({MessageKind::Error, text, caption, Button::Ok, Button::Ok, 0});
+}
+
+} // namespace seam

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Interaction.h"
+
+#include <QHash>
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+
+// The seam as tests drive it: every message is recorded; questions (messages
+// with more than one button) are answered from a queue; a question nobody
+// scripted fails the test at once and answers its default button, so that
+// nothing ever blocks.
+class ScriptedDialogs : public seam::Dialogs {
+public:
+    seam::Button message(const seam::Message& m) override;
+    // Forms shown modally are recorded by window title; a handler set with
+    // onModal() may look at (or drive) the live form and gives the result.
+    int showModal(QDialog& form) override;
+    void showErrorDetails(const QString& shown, const QString& technical) override;
+
+    void onModal(std::function<int(QDialog&)> handler) { m_modalHandler = std::move(handler); }
+    const QStringList& modalForms() const { return m_modalForms; }
+    struct ErrorShown {
+        QString shown;
+        QString technical;
+    };
+    const QList<ErrorShown>& errorsShown() const { return m_errors; }
+
+    void answer(seam::Button b) { m_answers.enqueue(b); }
+    const QList<seam::Message>& shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear()
+    {
+        m_shown.clear();
+        m_answers.clear();
+        m_modalForms.clear();
+        m_errors.clear();
+    }
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+private:
+    QList<seam::Message> m_shown;
+    QQueue<seam::Button> m_answers;
+    std::function<int(QDialog&)> m_modalHandler;
+    QStringList m_modalForms;
+    QList<ErrorShown> m_errors;
+};
+
+class FixedClock : public seam::Clock {
+public:
+    QDateTime now() const override { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
+    void set(const QDateTime& t) { m_now = t; }
+
+private:
+    QDateTime m_now;
+};
+
+class FakeWorkstation : public seam::Workstation {
+public:
+    QString environmentVariable(const QString& name) const override { return m_env.value(name); }
+    QString computerName() const override { return m_computer; }
+    QString tempFolder() const override { return m_temp; }
+
+    void setVariable(const QString& name, const QString& value) { m_env.insert(name, value); }
+    void setComputerName(const QString& n) { m_computer = n; }
+    void setTempFolder(const QString& t) { m_temp = t; }
+
+private:
+    QHash<QString, QString> m_env;
+    QString m_computer = QStringLiteral("estacao-teste");
+    QString m_temp = QStringLiteral("/tmp");
+};
+
+// All of the seam in one object, for tests.
+struct ScriptedInteraction {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    FakeWorkstation workstation;
+    seam::Interaction seam{dialogs, clock, workstation};
+};
