@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -153,8 +154,19 @@ int main(int argc, char** argv)
         scheduleScreenshot(o);
     int rc = 0;
     show(nullptr, !o.modeless);
-    if (o.modeless)
+    if (o.modeless) {
+        // The module's windows belong to the module, not to the host; like
+        // the suite's host, this one lives while any of them is open.
+        QApplication::setQuitOnLastWindowClosed(false);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            const auto widgets = QApplication::topLevelWidgets();
+            if (std::none_of(widgets.begin(), widgets.end(), [](QWidget* w) { return w->isVisible(); }))
+                QApplication::quit();
+        });
+        watch.start(250);
         rc = QApplication::exec();
+    }
     libExit();
     return rc;
 }

@@ -46,7 +46,6 @@ unix_socket_directories = '$dir/sock'
 unix_socket_permissions = 0770
 port = $port
 lc_messages = 'C'
-timezone = 'America/Sao_Paulo'
 fsync = off
 synchronous_commit = off
 full_page_writes = off

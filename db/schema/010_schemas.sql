@@ -23,19 +23,18 @@ BEGIN
 END
 $$;
 
--- Identity of the current database session (backend and its start time), so
--- that rows of session-private work tables from a dead backend whose process
--- id was reused are never seen by the new one. Cached in a session setting.
+-- Identity of the current database session: a random key drawn on first use
+-- and kept in a session setting, so rows of session-private work tables are
+-- never seen by another connection (nor by a later one that reuses the same
+-- server process). A setting made inside a transaction that is rolled back
+-- reverts, but so do the rows written under it.
 CREATE FUNCTION zarlo.sessao_id() RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     v text := current_setting('zarlo.sessao', true);
 BEGIN
     IF v IS NULL OR v = '' THEN
-        SELECT a.pid || '@' || to_char(a.backend_start, 'YYYYMMDDHH24MISSUS')
-          INTO v
-          FROM pg_stat_activity a
-         WHERE a.pid = pg_backend_pid();
+        v := gen_random_uuid()::text;
         PERFORM set_config('zarlo.sessao', v, false);
     END IF;
     RETURN v;

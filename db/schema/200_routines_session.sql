@@ -104,11 +104,6 @@ CREATE TABLE zarlo.usuario_empresa (
 COMMENT ON CONSTRAINT ck_usuario_empresa_username_maiusculo ON zarlo.usuario_empresa
     IS 'o nome do usuário deve ser gravado em letras maiúsculas';
 
--- The application role may read the table but not change it: a user who
--- could delete his own rows would see every company. Only the administrator
--- (owner of the table) maintains it.
-ALTER TABLE zarlo.usuario_empresa ENABLE ROW LEVEL SECURITY;
-CREATE POLICY usuario_empresa_leitura ON zarlo.usuario_empresa FOR SELECT USING (true);
 
 -- 1 when the company exists and the session user may see it, else 0.
 CREATE FUNCTION zarlo.permissao_empresa(p_empresa integer) RETURNS integer

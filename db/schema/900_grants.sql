@@ -18,3 +18,13 @@ REVOKE ALL ON zarlo.papel_aplicacao FROM zarlo_user;
 GRANT EXECUTE ON FUNCTION zarlo.confere_senha_papel(text, text) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION zarlo.habilitar_papel(text, text) TO PUBLIC;
 GRANT USAGE ON SCHEMA zarlo TO PUBLIC;
+
+-- Registers that other modules maintain and that decide what a user may do
+-- or where the plant's credentials point: the shipping sessions only read
+-- them (a clerk must not raise his own permission flags, nor delete the rows
+-- that limit the companies he sees).
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON zarlo_rh.funcionario FROM zarlo_user;
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON zarlo.usuario_empresa FROM zarlo_user;
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON zarlo_mat.integracao_api FROM zarlo_user;
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON zarlo_nfe.parametros FROM zarlo_user;
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON zarlo.config_zarlo FROM zarlo_user;

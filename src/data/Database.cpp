@@ -133,7 +133,8 @@ namespace {
 PGTransactionStatusType transactionStatus(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver hands out libpq's connection (PGconn is struct pg_conn).
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
         throw AppError(QStringLiteral("Driver de banco de dados não suportado."));
     auto* conn = *static_cast<PGconn* const*>(handle.data());
     return PQtransactionStatus(conn);

@@ -176,7 +176,9 @@ qint64 SharedServices::nextSequenceValue(const QString& sequence) const
 
 QDateTime SharedServices::serverDateTime() const
 {
-    return m_db.scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0) AS \"Data\"")).toDateTime();
+    // Whole seconds, cut rather than rounded: the server's clock is never
+    // reported ahead of itself.
+    return m_db.scalar(QStringLiteral("SELECT date_trunc('second', LOCALTIMESTAMP) AS \"Data\"")).toDateTime();
 }
 
 void SharedServices::clearInList(int key) const

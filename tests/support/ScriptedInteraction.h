@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interaction.h"
+#include "QtPrinters.h"
 
 #include <QHash>
 #include <QList>

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "QtPrinters.h"
+
 // The database of one test program: a copy of the suite's template made when
 // the program starts and dropped when it ends, on the private cluster of the
 // test run.
