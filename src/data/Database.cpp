@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <libpq-fe.h>
 
 Database::Database(QObject* parent) : QObject(parent) {}
@@ -113,11 +115,57 @@ QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
     }
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
-    for (const auto& [name, value] : params)
-        q.bindValue(QLatin1Char(':') + name, value);
+    for (const QString& holder : placeholders(sql)) {
+        const auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) {
+            return p.first.compare(holder, Qt::CaseInsensitive) == 0;
+        });
+        if (it == params.end())
+            throw AppError(QStringLiteral("Parâmetro :%1 não informado.").arg(holder));
+        q.bindValue(QLatin1Char(':') + holder, it->second);
+    }
     if (!q.exec())
         fail(q.lastError(), sql);
     return q;
+}
+
+QStringList Database::placeholders(const QString& sql)
+{
+    QStringList names;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    const auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                i += 2;  // a cast
+                while (i < n && isNameChar(sql.at(i)))
+                    ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql.at(j)))
+                ++j;
+            if (j > i + 1) {
+                const QString name = sql.mid(i + 1, j - i - 1);
+                if (!names.contains(name))
+                    names << name;
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return names;
 }
 
 QVariant Database::scalar(const QString& sql, const SqlParams& params) const

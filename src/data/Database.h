@@ -11,7 +11,8 @@
 #include <utility>
 
 // Named values bound to the ":NAME" placeholders of a statement. Names are
-// written without the colon: {{"EMPRESA", 1}}.
+// written without the colon and matched without regard to case:
+// {{"EMPRESA", 1}}. A placeholder without a value is an error.
 using SqlParams = QList<std::pair<QString, QVariant>>;
 
 // Settings for a connection the module opens by itself (only when no host
@@ -75,6 +76,10 @@ public:
     QSqlDatabase cloneConnection(const QString& connectionName) const;
 
     QSqlDatabase connection() const { return m_db; }
+
+    // The ":NAME" placeholders of a statement, in order of first appearance
+    // (text in quotes, comments and "::type" casts are not placeholders).
+    static QStringList placeholders(const QString& sql);
 
 Q_SIGNALS:
     // Emitted before the connection goes away: datasets open on it close.
