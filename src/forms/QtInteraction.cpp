@@ -5,6 +5,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QInputDialog>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QPrinter>
+#include <QSoundEffect>
+#include <QTextDocument>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSysInfo>
@@ -84,6 +94,56 @@ void QtDialogs::showErrorDetails(const QString& shown, const QString& technical)
         return;
     }
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Mensagem"), shown);
+}
+
+bool QtDialogs::inputText(const QString& caption, const QString& prompt, QString& value)
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = typed;
+    return ok;
+}
+
+QString QtDialogs::openFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+QString QtDialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+void SystemSounds::play(const QString& file)
+{
+    if (!QFileInfo::exists(file) || QMediaDevices::audioOutputs().isEmpty())
+        return;
+    // One effect per file, kept for the module's life: loading is slow, and
+    // an alert must sound at once.
+    static QHash<QString, QSoundEffect*> effects;
+    QSoundEffect*& effect = effects[file];
+    if (!effect) {
+        effect = new QSoundEffect(qApp);
+        effect->setSource(QUrl::fromLocalFile(file));
+    }
+    effect->play();
+}
+
+void SystemSounds::beep()
+{
+    QApplication::beep();
+}
+
+bool SystemPrinting::print(QTextDocument& document, const QString& title)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printer.isValid())
+        return false;
+    printer.setDocName(title);
+    document.print(&printer);
+    return printer.printerState() != QPrinter::Error;
 }
 
 QDateTime SystemClock::now() const

@@ -13,6 +13,9 @@ public:
     seam::Button message(const seam::Message& m) override;
     int showModal(QDialog& form) override;
     void showErrorDetails(const QString& shown, const QString& technical) override;
+    bool inputText(const QString& caption, const QString& prompt, QString& value) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
 
     // The module-wide error presenter dialog that showErrorDetails uses.
     void setErrorDialog(TF_Erro* dialog) { m_errorDialog = dialog; }
@@ -33,9 +36,24 @@ public:
     QString tempFolder() const override;
 };
 
+// Alert sounds through Qt Multimedia; silent when there is no audio device.
+class SystemSounds : public seam::Sounds {
+public:
+    void play(const QString& file) override;
+    void beep() override;
+};
+
+// Reports to the default printer, without a dialog.
+class SystemPrinting : public seam::Printing {
+public:
+    bool print(QTextDocument& document, const QString& title) override;
+};
+
 struct QtInteraction {
     QtDialogs dialogs;
     SystemClock clock;
     SystemWorkstation workstation;
-    seam::Interaction seam{dialogs, clock, workstation};
+    SystemSounds sounds;
+    SystemPrinting printing;
+    seam::Interaction seam{dialogs, clock, workstation, sounds, printing};
 };

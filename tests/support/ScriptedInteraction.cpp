@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QPdfWriter>
+#include <QTextDocument>
 
 seam::Button ScriptedDialogs::message(const seam::Message& m)
 {
@@ -33,4 +36,43 @@ int ScriptedDialogs::showModal(QDialog& form)
 void ScriptedDialogs::showErrorDetails(const QString& shown, const QString& technical)
 {
     m_errors.append({shown, technical});
+}
+
+bool ScriptedDialogs::inputText(const QString& caption, const QString& prompt, QString& value)
+{
+    m_inputPrompts << prompt;
+    if (m_inputs.isEmpty()) {
+        ADD_FAILURE() << "unexpected input box: " << caption.toStdString() << " / " << prompt.toStdString();
+        return false;
+    }
+    const std::optional<QString> typed = m_inputs.dequeue();
+    if (!typed)
+        return false;
+    value = *typed;
+    return true;
+}
+
+QString ScriptedDialogs::openFileName(const QString& caption, const QString&, const QString&)
+{
+    if (m_files.isEmpty()) {
+        ADD_FAILURE() << "unexpected file chooser: " << caption.toStdString();
+        return QString();
+    }
+    return m_files.dequeue();
+}
+
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return openFileName(caption, folder, filter);
+}
+
+bool RecordedPrinting::print(QTextDocument& document, const QString& title)
+{
+    jobs.append({title, document.toPlainText(), document.toHtml()});
+    if (!pdfFolder.isEmpty()) {
+        QPdfWriter pdf(QDir(pdfFolder).filePath(QStringLiteral("job%1.pdf").arg(jobs.size())));
+        pdf.setTitle(title);
+        document.print(&pdf);
+    }
+    return succeed;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The seam as tests drive it: every message is recorded; questions (messages
 // with more than one button) are answered from a queue; a question nobody
@@ -21,6 +22,14 @@ public:
     // onModal() may look at (or drive) the live form and gives the result.
     int showModal(QDialog& form) override;
     void showErrorDetails(const QString& shown, const QString& technical) override;
+    // Input boxes and file choosers answer from their own queues; an empty
+    // queue fails the test and answers "cancelled".
+    bool inputText(const QString& caption, const QString& prompt, QString& value) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    void answerInput(const std::optional<QString>& typed) { m_inputs.enqueue(typed); }
+    void answerFile(const QString& path) { m_files.enqueue(path); }
+    const QStringList& inputPrompts() const { return m_inputPrompts; }
 
     void onModal(std::function<int(QDialog&)> handler) { m_modalHandler = std::move(handler); }
     const QStringList& modalForms() const { return m_modalForms; }
@@ -48,6 +57,9 @@ private:
     std::function<int(QDialog&)> m_modalHandler;
     QStringList m_modalForms;
     QList<ErrorShown> m_errors;
+    QQueue<std::optional<QString>> m_inputs;
+    QQueue<QString> m_files;
+    QStringList m_inputPrompts;
 };
 
 class FixedClock : public seam::Clock {
@@ -75,10 +87,35 @@ private:
     QString m_temp = QStringLiteral("/tmp");
 };
 
+class RecordedSounds : public seam::Sounds {
+public:
+    void play(const QString& file) override { played << file; }
+    void beep() override { ++beeps; }
+    QStringList played;
+    int beeps = 0;
+};
+
+// Keeps every printed document's text; with a folder set, also writes each
+// job as a PDF there (to look at what a report looks like).
+class RecordedPrinting : public seam::Printing {
+public:
+    bool print(QTextDocument& document, const QString& title) override;
+    struct Job {
+        QString title;
+        QString text;
+        QString html;
+    };
+    QList<Job> jobs;
+    QString pdfFolder;
+    bool succeed = true;
+};
+
 // All of the seam in one object, for tests.
 struct ScriptedInteraction {
     ScriptedDialogs dialogs;
     FixedClock clock;
     FakeWorkstation workstation;
-    seam::Interaction seam{dialogs, clock, workstation};
+    RecordedSounds sounds;
+    RecordedPrinting printing;
+    seam::Interaction seam{dialogs, clock, workstation, sounds, printing};
 };

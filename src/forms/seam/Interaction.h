@@ -10,6 +10,7 @@
 #include <QString>
 
 class QDialog;
+class QTextDocument;
 
 namespace seam {
 
@@ -44,6 +45,30 @@ public:
     // The error presenter's dialog: the text shown to the user and the raw
     // (technical) text offered for copying.
     virtual void showErrorDetails(const QString& shown, const QString& technical) = 0;
+    // An input box: true with the typed text in `value` when confirmed.
+    virtual bool inputText(const QString& caption, const QString& prompt, QString& value) = 0;
+    // File choosers: the chosen path, empty when cancelled.
+    virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+};
+
+class Sounds {
+public:
+    virtual ~Sounds() = default;
+    // Plays a sound file (the alert of a refused reading); nothing when the
+    // workstation has no audio device or the file is missing.
+    virtual void play(const QString& file) = 0;
+    // The workstation's short beep.
+    virtual void beep() = 0;
+};
+
+// Reports printed straight to the workstation's printer.
+class Printing {
+public:
+    virtual ~Printing() = default;
+    // Prints the document as a job named `title`; false when there is no
+    // printer or the job failed.
+    virtual bool print(QTextDocument& document, const QString& title) = 0;
 };
 
 class Clock {
@@ -66,6 +91,8 @@ struct Interaction {
     Dialogs& dialogs;
     Clock& clock;
     Workstation& workstation;
+    Sounds& sounds;
+    Printing& printing;
 };
 
 // Shorthands for the common message boxes.
@@ -80,6 +107,12 @@ inline void warn(Dialogs& d, const QString& text, const QString& caption = {})
 inline void showError(Dialogs& d, const QString& text, const QString& caption = {})
 {
     d.message({MessageKind::Error, text, caption, Button::Ok, Button::Ok, 0});
+}
+// A question; returns the button chosen.
+inline Button ask(Dialogs& d, const QString& text, Buttons buttons = Button::Yes | Button::No,
+                  Button defaultButton = Button::Yes, const QString& caption = {})
+{
+    return d.message({MessageKind::Question, text, caption, buttons, defaultButton, 0});
 }
 
 } // namespace seam
