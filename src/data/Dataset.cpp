@@ -4,6 +4,8 @@
 
 #include <QSqlField>
 
+#include <algorithm>
+
 Dataset::Dataset(Database& db, QObject* parent) : QObject(parent), m_db(db)
 {
     connect(&m_db, &Database::aboutToDetach, this, &Dataset::close);
@@ -44,25 +46,37 @@ void Dataset::setParams(const SqlParams& params)
 
 void Dataset::open()
 {
+    load(0);
+}
+
+// Runs the statement and makes `wantedRow` current (the first row when it
+// does not exist), announcing the current row once.
+void Dataset::load(int wantedRow)
+{
     close();
     SqlParams bound;
     for (const QString& holder : Database::placeholders(m_sql))
         bound.append({holder, param(holder)});
     QSqlQuery q = m_db.exec(m_sql, bound);
-    m_fields = q.record();
-    const int columns = m_fields.count();
+    const QSqlRecord fields = q.record();
+    const int columns = fields.count();
+    std::vector<Row> rows;
     while (q.next()) {
         Row row;
         row.values.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row.values.append(q.value(c));
         row.original = row.values;
-        m_rows.push_back(std::move(row));
+        row.order = double(rows.size());
+        rows.push_back(std::move(row));
     }
+    Q_EMIT rowsAboutToBeReset();
+    m_fields = fields;
+    m_rows = std::move(rows);
     m_open = true;
-    m_current = m_rows.empty() ? -1 : 0;
-    setState(State::Browse);
+    m_current = m_rows.empty() ? -1 : (wantedRow >= 0 && wantedRow < rowCount() ? wantedRow : 0);
     Q_EMIT rowsReset();
+    setState(State::Browse);
     Q_EMIT opened();
     Q_EMIT currentRowChanged(m_current);
 }
@@ -71,21 +85,20 @@ void Dataset::close()
 {
     if (!m_open)
         return;
+    Q_EMIT rowsAboutToBeReset();
     m_open = false;
     m_rows.clear();
     m_deleted.clear();
     m_current = -1;
-    setState(State::Inactive);
+    m_modified = false;
     Q_EMIT rowsReset();
+    setState(State::Inactive);
     Q_EMIT closed();
 }
 
 void Dataset::refresh()
 {
-    const int keep = m_current;
-    open();
-    if (keep >= 0 && keep < rowCount())
-        setCurrentRow(keep);
+    load(m_current);
 }
 
 QStringList Dataset::fieldNames() const
@@ -142,11 +155,19 @@ void Dataset::setState(State s)
 void Dataset::setCurrentRow(int row)
 {
     requireOpen();
+    int target = m_rows.empty() ? -1 : std::clamp(row, 0, rowCount() - 1);
+    if (target == m_current)
+        return;  // an edit on this row goes on
+    if (m_state == State::Insert && !m_modified) {
+        // A new row nobody filled in is not kept, as in the grids.
+        if (target > m_current)
+            --target;
+        dropNewRow(target);
+        Q_EMIT currentRowChanged(m_current);
+        return;
+    }
     if (m_state != State::Browse)
         post();  // moving away from an edited row keeps it, as the grids expect
-    const int target = m_rows.empty() ? -1 : std::clamp(row, 0, rowCount() - 1);
-    if (target == m_current)
-        return;
     m_current = target;
     Q_EMIT currentRowChanged(m_current);
 }
@@ -222,29 +243,51 @@ void Dataset::edit()
     if (m_current < 0)
         throw AppError(QStringLiteral("Não há registro para alterar."));
     m_editBackup = m_rows[m_current];
+    m_modified = false;
     setState(State::Edit);
 }
 
 void Dataset::insert()
 {
     requireBrowse("incluir");
-    Row row;
-    row.values = QVariantList(columnCount());
-    row.original = row.values;
-    row.status = RowStatus::Inserted;
-    const int at = m_current < 0 ? 0 : m_current + 1;
-    m_rows.insert(m_rows.begin() + at, std::move(row));
-    m_current = at;
-    setState(State::Insert);
-    Q_EMIT rowsReset();
-    Q_EMIT currentRowChanged(m_current);
+    insertAt(m_current < 0 ? 0 : m_current + 1);
 }
 
 void Dataset::append()
 {
     requireBrowse("incluir");
-    m_current = rowCount() - 1;
-    insert();
+    insertAt(rowCount());
+}
+
+void Dataset::insertAt(int at)
+{
+    Row row;
+    row.values = QVariantList(columnCount());
+    row.original = row.values;
+    row.status = RowStatus::Inserted;
+    const double before = at > 0 ? m_rows[at - 1].order : -1.0;
+    const double after = at < rowCount() ? m_rows[at].order : before + 2.0;
+    row.order = (before + after) / 2;
+    Q_EMIT rowsAboutToBeReset();
+    m_rowBeforeInsert = m_current;
+    m_rows.insert(m_rows.begin() + at, std::move(row));
+    m_current = at;
+    m_modified = false;
+    Q_EMIT rowsReset();
+    setState(State::Insert);
+    Q_EMIT currentRowChanged(m_current);
+}
+
+// Takes the current (new) row out and makes `newCurrent` (an index after
+// the removal) current; the caller announces the current row.
+void Dataset::dropNewRow(int newCurrent)
+{
+    Q_EMIT rowsAboutToBeReset();
+    m_rows.erase(m_rows.begin() + m_current);
+    m_current = m_rows.empty() ? -1 : std::clamp(newCurrent, 0, rowCount() - 1);
+    m_modified = false;
+    Q_EMIT rowsReset();
+    setState(State::Browse);
 }
 
 void Dataset::setValue(const QString& field, const QVariant& value)
@@ -255,11 +298,12 @@ void Dataset::setValue(const QString& field, const QVariant& value)
 void Dataset::setValue(int column, const QVariant& value)
 {
     requireOpen();
-    if (m_state == State::Browse)
-        edit();
     if (column < 0 || column >= columnCount())
         throw AppError(QStringLiteral("Coluna %1 não existe.").arg(column));
+    if (m_state == State::Browse)
+        edit();
     m_rows[m_current].values[column] = value;
+    m_modified = true;
     Q_EMIT dataChanged(m_current);
 }
 
@@ -278,6 +322,7 @@ void Dataset::post()
         row.original = row.values;
         row.status = RowStatus::Unchanged;
     }
+    m_modified = false;
     setState(State::Browse);
     Q_EMIT dataChanged(m_current);
 }
@@ -286,14 +331,12 @@ void Dataset::cancel()
 {
     if (m_state == State::Edit) {
         m_rows[m_current] = m_editBackup;
+        m_modified = false;
         setState(State::Browse);
         Q_EMIT dataChanged(m_current);
     } else if (m_state == State::Insert) {
-        m_rows.erase(m_rows.begin() + m_current);
-        if (m_current >= rowCount())
-            m_current = rowCount() - 1;
-        setState(State::Browse);
-        Q_EMIT rowsReset();
+        // The new row came after the row that was current, whose index stays.
+        dropNewRow(m_rowBeforeInsert);
         Q_EMIT currentRowChanged(m_current);
     }
 }
@@ -314,6 +357,7 @@ void Dataset::remove()
         writeRow(row, RowStatus::Deleted);
     else if (row.status != RowStatus::Inserted)
         m_deleted.push_back(row);
+    Q_EMIT rowsAboutToBeReset();
     m_rows.erase(m_rows.begin() + m_current);
     if (m_current >= rowCount())
         m_current = rowCount() - 1;
@@ -361,11 +405,25 @@ void Dataset::applyUpdates()
     requireOpen();
     if (m_state != State::Browse)
         post();
-    for (const Row& r : m_deleted)
-        writeRow(r, RowStatus::Deleted);
-    for (const Row& r : m_rows) {
-        if (r.status != RowStatus::Unchanged)
-            writeRow(r, r.status);
+    if (!hasPendingUpdates())
+        return;
+    // Removals first, so that a key they free can be taken by the others.
+    const auto writeAll = [this] {
+        for (const Row& r : m_deleted)
+            writeRow(r, RowStatus::Deleted);
+        for (const Row& r : m_rows) {
+            if (r.status != RowStatus::Unchanged)
+                writeRow(r, r.status);
+        }
+    };
+    // All or nothing: a retry after an error must not find half of it written
+    // (a new row twice), nor the caller's transaction broken by the error.
+    if (m_db.inTransaction()) {
+        m_db.withSavepoint(writeAll);
+    } else {
+        TransactionGuard tx(m_db);
+        writeAll();
+        tx.commit();
     }
 }
 
@@ -376,32 +434,46 @@ void Dataset::commitUpdates()
         r.original = r.values;
         r.status = RowStatus::Unchanged;
     }
+    renumber();
+}
+
+void Dataset::renumber()
+{
+    double order = 0;
+    for (Row& r : m_rows)
+        r.order = order++;
 }
 
 void Dataset::cancelUpdates()
 {
+    if (!m_open)
+        return;
     if (m_state != State::Browse)
         cancel();
     std::vector<Row> kept;
-    for (Row& r : m_rows) {
-        if (r.status == RowStatus::Inserted)
-            continue;
+    kept.reserve(m_rows.size() + m_deleted.size());
+    for (const Row& r : m_rows) {
+        if (r.status != RowStatus::Inserted)
+            kept.push_back(r);
+    }
+    kept.insert(kept.end(), m_deleted.begin(), m_deleted.end());
+    for (Row& r : kept) {
         r.values = r.original;
         r.status = RowStatus::Unchanged;
-        kept.push_back(std::move(r));
     }
-    // Deleted rows come back at the end; their order among the others is not kept.
-    for (Row& r : m_deleted) {
-        r.values = r.original;
-        r.status = RowStatus::Unchanged;
-        kept.push_back(std::move(r));
+    // Removed rows go back to where they were read.
+    std::stable_sort(kept.begin(), kept.end(), [](const Row& a, const Row& b) { return a.order < b.order; });
+    // The current row stays current when it is still there.
+    int current = m_current;
+    if (m_current >= 0 && m_rows[m_current].status != RowStatus::Inserted) {
+        const double order = m_rows[m_current].order;
+        const auto it = std::find_if(kept.begin(), kept.end(), [order](const Row& r) { return r.order == order; });
+        current = int(it - kept.begin());
     }
-    m_deleted.clear();
+    Q_EMIT rowsAboutToBeReset();
     m_rows = std::move(kept);
-    if (m_current >= rowCount())
-        m_current = rowCount() - 1;
-    if (m_current < 0 && !m_rows.empty())
-        m_current = 0;
+    m_deleted.clear();
+    m_current = m_rows.empty() ? -1 : std::clamp(current, 0, rowCount() - 1);
     Q_EMIT rowsReset();
     Q_EMIT currentRowChanged(m_current);
 }

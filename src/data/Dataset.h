@@ -55,6 +55,9 @@ public:
     // Rows and the current row (-1 when there is none).
     int rowCount() const { return int(m_rows.size()); }
     int currentRow() const { return m_current; }
+    // Moving to another row posts the row being edited; a new row nobody
+    // filled in is dropped instead (`row` counts it). Staying on the row
+    // changes nothing.
     void setCurrentRow(int row);
     void first() { setCurrentRow(0); }
     void last() { setCurrentRow(rowCount() - 1); }
@@ -77,7 +80,7 @@ public:
     void setValue(const QString& field, const QVariant& value);
     void setValue(int column, const QVariant& value);
     void post();     // edit/insert -> browse; without cached updates the row is written at once
-    void cancel();   // drops the edit or the new row
+    void cancel();   // drops the edit, or the new row (back to the row current before it)
     void remove();   // deletes the current row (cached, or at once)
     // Runs before post() takes the row; throw to refuse it.
     std::function<void(Dataset&)> beforePost;
@@ -86,12 +89,15 @@ public:
     void setCachedUpdates(bool on) { m_cached = on; }
     bool cachedUpdates() const { return m_cached; }
     bool hasPendingUpdates() const;
-    // Writes every pending change with the update statements; on error the
-    // pending changes stay as they were and the error goes on.
+    // Writes every pending change with the update statements (removals
+    // first), all or nothing: inside the session's transaction under a
+    // savepoint, otherwise in a transaction of its own that it commits. On
+    // error nothing of it stays written, the pending changes stay as they
+    // were and the error goes on, so that a retry writes them all again.
     void applyUpdates();
     // Forgets the pending changes after they were written (and committed).
     void commitUpdates();
-    // Puts back the rows as they were read.
+    // Puts back the rows as they were read, in their order; new rows go.
     void cancelUpdates();
 
     // The update statements ("Upd_" objects). An empty one refuses that kind
@@ -111,6 +117,9 @@ Q_SIGNALS:
     void closed();
     void currentRowChanged(int row);  // after scrolling ("AfterScroll")
     void dataChanged(int row);        // a value of a row changed
+    // Rows are about to be reloaded, inserted or removed (or the columns to
+    // change); rowsReset() follows once they were, before any other signal.
+    void rowsAboutToBeReset();
     void rowsReset();                 // rows were reloaded, inserted or removed
     void stateChanged(RecordView::State state);
 
@@ -120,11 +129,16 @@ private:
         QVariantList values;
         QVariantList original;
         RowStatus status = RowStatus::Unchanged;
+        double order = 0;  // place among the rows as read; new rows get one between their neighbours
     };
 
     void requireOpen() const;
     void requireBrowse(const char* action) const;
     void setState(State s);
+    void load(int wantedRow);
+    void insertAt(int at);
+    void dropNewRow(int newCurrent);
+    void renumber();
     void writeRow(const Row& row, RowStatus status);
     SqlParams updateParams(const QString& sql, const Row& row) const;
     int columnOf(const QString& field) const;
@@ -139,6 +153,8 @@ private:
     bool m_open = false;
     State m_state = State::Inactive;
     Row m_editBackup;             // the row before edit()/insert()
+    int m_rowBeforeInsert = -1;   // where cancelling a new row goes back to
+    bool m_modified = false;      // a value was set since edit()/insert()
     bool m_cached = false;
     QString m_modifySql, m_insertSql, m_deleteSql;
 };

@@ -51,6 +51,17 @@ QString SuiteRoutines::mensagemErro(const QString& rawMessage) const
         .toString();
 }
 
+void SuiteRoutines::gravaInconsistencia() const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
+}
+
+void SuiteRoutines::zeraInconsistenciaELimpa() const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"));
+    m_db.exec(QStringLiteral("DELETE FROM zarlo_fis.inconsistencia_contabilizacao"));
+}
+
 void SuiteRoutines::setarDataUtilizacao(qint64 idLayoutExp) const
 {
     m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_layout_exp__setar_data_utilizacao(:id_layout_exp::bigint)"),

@@ -29,6 +29,15 @@ public:
     // zarlo.pkg_erro: readable text for a raw database error.
     QString mensagemErro(const QString& rawMessage) const;
 
+    // zarlo_fis.pkg_inconsistencia_contabil: inconsistencies of an accounting
+    // posting that failed ("CTB_ONLINE"). gravaInconsistencia copies the
+    // session's pending list into zarlo_fis.inconsistencia_contabilizacao;
+    // zeraInconsistenciaELimpa clears the pending list and then empties that
+    // table (every row, as the list shows every row). Run the latter inside a
+    // transaction where the two must stand or fall together.
+    void gravaInconsistencia() const;
+    void zeraInconsistenciaELimpa() const;
+
     // zarlo_ven.pkg_layout_exp: marks a label layout as used today.
     void setarDataUtilizacao(qint64 idLayoutExp) const;
 

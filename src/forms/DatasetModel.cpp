@@ -2,6 +2,7 @@
 
 #include "DateFormat.h"
 #include "Dataset.h"
+#include "ErrorGuard.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -9,16 +10,27 @@
 
 DatasetModel::DatasetModel(Dataset& dataset, QObject* parent) : QAbstractTableModel(parent), m_dataset(dataset)
 {
-    connect(&m_dataset, &Dataset::rowsReset, this, &DatasetModel::reset);
+    connect(&m_dataset, &Dataset::rowsAboutToBeReset, this, &DatasetModel::beginReset);
+    connect(&m_dataset, &Dataset::rowsReset, this, &DatasetModel::endReset);
     connect(&m_dataset, &Dataset::dataChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && columnCount() > 0)
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
 }
 
-void DatasetModel::reset()
+void DatasetModel::beginReset()
 {
+    if (m_resetting)
+        return;
+    m_resetting = true;
     beginResetModel();
+}
+
+void DatasetModel::endReset()
+{
+    if (!m_resetting)
+        beginResetModel();
+    m_resetting = false;
     endResetModel();
 }
 
@@ -141,10 +153,15 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         stored = value;
     else
         return false;
-    m_dataset.setCurrentRow(index.row());
-    m_dataset.setValue(col.field, stored);
-    if (col.check)
-        m_dataset.post();  // a tick is taken at once
+    try {
+        m_dataset.setCurrentRow(index.row());
+        m_dataset.setValue(col.field, stored);
+        if (col.check)
+            m_dataset.post();  // a tick is taken at once
+    } catch (const std::exception& e) {
+        errors::handle(e);
+        return false;
+    }
     return true;
 }
 
@@ -154,22 +171,35 @@ void bindGridToDataset(QTableView& grid, DatasetModel& model)
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
-    Dataset& ds = model.dataset();
-    // Either may go first when their form is destroyed.
-    const auto follow = [g = QPointer<QTableView>(&grid), m = QPointer<DatasetModel>(&model)](int row) {
-        if (!g || !m || row < 0 || row >= m->rowCount())
+    // Any of the three may go first when their form is destroyed.
+    const QPointer<QTableView> g(&grid);
+    const QPointer<DatasetModel> m(&model);
+    const QPointer<Dataset> d(&model.dataset());
+    // Puts the grid on the dataset's current row, that row alone selected.
+    const auto follow = [g, m, d] {
+        if (!g || !m || !d || g->model() != m.data())
+            return;
+        const int row = d->currentRow();
+        if (row < 0 || row >= m->rowCount())
             return;
         const QModelIndex current = g->currentIndex();
-        if (current.isValid() && current.row() == row)
+        if (current.isValid() && current.row() == row && g->selectionModel()->selectedRows().size() == 1 &&
+            g->selectionModel()->isRowSelected(row))
             return;
         g->setCurrentIndex(m->index(row, current.isValid() ? current.column() : 0));
     };
-    QObject::connect(&ds, &Dataset::currentRowChanged, &grid, follow);
-    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, [&ds, follow] { follow(ds.currentRow()); });
+    QObject::connect(d, &Dataset::currentRowChanged, &grid, follow);
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, follow);
     QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &grid,
-                     [&ds](const QModelIndex& current) {
-                         if (current.isValid() && current.row() != ds.currentRow())
-                             ds.setCurrentRow(current.row());
+                     [g, d, follow](const QModelIndex& current) {
+                         if (!d || !current.isValid() || current.row() == d->currentRow())
+                             return;
+                         // Inside the view's event handling: errors are reported here.
+                         errors::guard([&] { d->setCurrentRow(current.row()); });
+                         // The move may have been refused, or a new row under the click dropped:
+                         // once the view is done with the event, it shows the dataset's row.
+                         if (g)
+                             QMetaObject::invokeMethod(g, follow, Qt::QueuedConnection);
                      });
-    follow(ds.currentRow());
+    follow();
 }

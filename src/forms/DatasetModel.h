@@ -38,6 +38,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Moves the dataset to the row and sets the value (a tick is posted at
+    // once). Views call it inside their event handling, so an error of the
+    // dataset goes to the error handler and the result is false.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Text of a value as grids show it by default.
@@ -45,12 +48,16 @@ public:
 
 private:
     int datasetColumn(int column) const;
-    void reset();
+    void beginReset();
+    void endReset();
 
     Dataset& m_dataset;
     QList<Column> m_columns;
     bool m_allFields = true;
+    bool m_resetting = false;
 };
 
-// Keeps a grid's current row and the dataset's current row together.
+// Keeps a grid's current row and the dataset's current row together. When
+// the dataset refuses to move (its edited row cannot be posted), the error
+// goes to the error handler and the grid goes back to the dataset's row.
 void bindGridToDataset(QTableView& grid, DatasetModel& model);

@@ -2,12 +2,15 @@
 
 #include "Database.h"
 #include "Errors.h"
+#include "Session.h"
 #include "SuiteRoutines.h"
+#include "TF_ProcessarContabilizacaoInconsistencia.h"
 
-ErrorPresenter::ErrorPresenter(Database& db, SuiteRoutines& routines, seam::Dialogs& dialogs)
-    : m_db(db), m_routines(routines), m_dialogs(dialogs)
-{
-}
+#include <QStringList>
+
+#include <functional>
+
+ErrorPresenter::ErrorPresenter(Session& session) : m_session(session) {}
 
 QString ErrorPresenter::rawMessage(const std::exception& error)
 {
@@ -23,16 +26,29 @@ QString ErrorPresenter::clipboardText(const QString& shown, const QString& techn
         .join(QLatin1Char('\n'));
 }
 
+bool ErrorPresenter::isAccountingInconsistency(const QString& rawMessage)
+{
+    return rawMessage.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive);
+}
+
 void ErrorPresenter::translate(const std::exception& error)
 {
     const QString raw = rawMessage(error);
     m_technical = raw;
+    if (isAccountingInconsistency(raw))
+        presentInconsistencies(raw);
+    else
+        showError(raw, raw);
+}
+
+void ErrorPresenter::showError(const QString& raw, const QString& technical)
+{
     QString shown;
     try {
         // A failed transaction refuses every statement until it is rolled
         // back, and nothing in it can be committed any more.
-        m_db.rollbackFailedTransaction();
-        shown = m_routines.mensagemErro(raw);
+        m_session.db.rollbackFailedTransaction();
+        shown = m_session.routines.mensagemErro(raw);
     } catch (const std::exception&) {
         // Without the database (connection lost, say) the user still learns
         // what happened: show the error as it came.
@@ -40,5 +56,78 @@ void ErrorPresenter::translate(const std::exception& error)
     }
     if (shown.trimmed().isEmpty())
         shown = raw;
-    m_dialogs.showErrorDetails(shown, raw);
+    try {
+        m_session.ui.dialogs.showErrorDetails(shown, technical);
+    } catch (...) {
+        // Nothing is left to tell the user with.
+    }
+}
+
+// The posting was rolled back; what its triggers collected is in the
+// session's pending list. Stored, listed when there is anything to list, and
+// cleared in any case: a list left behind would greet the next failure on any
+// workstation with rows that are not its own.
+//
+// The work runs in a transaction of its own. The clean-up empties the whole
+// table, so the copied rows stay uncommitted until then: another
+// workstation's clean-up can neither see nor delete them, and nothing is left
+// in the table if the program dies with the list open.
+//
+// When something on the way fails, the clean-up still runs and the user gets
+// the posting's own error in the error dialog, with what failed appended to
+// the technical text.
+void ErrorPresenter::presentInconsistencies(const QString& raw)
+{
+    Database& db = m_session.db;
+    QStringList failures;
+    const auto attempt = [&failures](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            failures << rawMessage(e);
+        } catch (...) {
+            failures << QStringLiteral("erro desconhecido");
+        }
+    };
+
+    bool ownTransaction = false;
+    attempt([&] {
+        db.rollbackFailedTransaction();
+        ownTransaction = !db.inTransaction();
+        if (ownTransaction)
+            db.begin();
+    });
+    if (failures.isEmpty()) {
+        // A statement that fails here undoes only its own part, so that the
+        // clean-up can still run in the same transaction.
+        attempt([&] {
+            db.withSavepoint([&] {
+                m_session.routines.gravaInconsistencia();
+                showInconsistencyList();
+            });
+        });
+    }
+    attempt([&] {
+        db.rollbackFailedTransaction();
+        m_session.routines.zeraInconsistenciaELimpa();
+        if (ownTransaction && db.inTransaction())
+            db.commit();
+    });
+    if (failures.isEmpty())
+        return;
+
+    attempt([&] {
+        if (ownTransaction && db.inTransaction())
+            db.rollback();
+    });
+    showError(raw, (QStringList{raw} + failures).join(QStringLiteral("\n\n")));
+}
+
+void ErrorPresenter::showInconsistencyList()
+{
+    // Created for this one showing and released afterwards.
+    TF_ProcessarContabilizacaoInconsistencia form(m_session);
+    form.load();
+    if (form.hasRows())
+        form.showModal();
 }

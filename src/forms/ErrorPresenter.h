@@ -4,30 +4,36 @@
 
 #include <exception>
 
-#include "Interaction.h"
-
-class Database;
-class SuiteRoutines;
+struct Session;
 
 // What the error presenter does with one error that escaped a handler: the
 // raw text is kept as the technical text, the database turns it into the text
 // the user reads, and the presenter's dialog shows both.
+//
+// A failed accounting posting ("CTB_ONLINE" in the error's text) is not shown
+// as an error: the inconsistencies the posting's triggers collected are what
+// the user needs, so they are stored, listed and then cleared.
 class ErrorPresenter {
 public:
-    ErrorPresenter(Database& db, SuiteRoutines& routines, seam::Dialogs& dialogs);
+    explicit ErrorPresenter(Session& session);
 
+    // Never raises.
     void translate(const std::exception& error);
 
     // The raw text of an error: the driver's text for database errors.
     static QString rawMessage(const std::exception& error);
     // What "Copiar informações técnicas" puts on the clipboard.
     static QString clipboardText(const QString& shown, const QString& technical);
+    // The mark of a failed accounting posting in an error's text.
+    static bool isAccountingInconsistency(const QString& rawMessage);
 
     const QString& sMensagemTecnica() const { return m_technical; }
 
 private:
-    Database& m_db;
-    SuiteRoutines& m_routines;
-    seam::Dialogs& m_dialogs;
+    void showError(const QString& raw, const QString& technical);
+    void presentInconsistencies(const QString& raw);
+    void showInconsistencyList();
+
+    Session& m_session;
     QString m_technical;
 };

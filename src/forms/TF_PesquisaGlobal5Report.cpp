@@ -1,7 +1,5 @@
 #include "TF_PesquisaGlobal5Report.h"
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setWindowTitle(QStringLiteral("Pesquisa"));
-}
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(Database& db, seam::Dialogs& dialogs, QWidget* parent)
+    : TF_PesquisaGlobal5(db, dialogs, QStringLiteral("F_PesquisaGlobal5Report"), parent)
+{}

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "TF_PesquisaGlobal5.h"
 
-// Generic search dialog; one instance lives for the whole module.
-class TF_PesquisaGlobal5Report : public QDialog {
+// TF_PesquisaGlobal5 for the parameters of reports; one instance lives for
+// the whole module, apart from the screens' own.
+class TF_PesquisaGlobal5Report : public TF_PesquisaGlobal5 {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
+    TF_PesquisaGlobal5Report(Database& db, seam::Dialogs& dialogs, QWidget* parent = nullptr);
 };

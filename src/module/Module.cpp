@@ -62,20 +62,21 @@ Module::Module(seam::Interaction* ui)
     }
     m_ui = ui;
 
-    F_PesquisaGlobal = new TF_PesquisaGlobal;
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(QCoreApplication::applicationDirPath());
     if (m_qtUi)
         m_qtUi->dialogs.setErrorDialog(F_Erro);
 
     Database& db = DataModule_Library->Database1;
+    // The shared lookups work on the module's connection and ask through the seam.
+    F_PesquisaGlobal = new TF_PesquisaGlobal(db, m_ui->dialogs);
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2(db, m_ui->dialogs);
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(db, m_ui->dialogs);
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(db, m_ui->dialogs);
     m_routines = std::make_unique<SuiteRoutines>(db);
     m_services = std::make_unique<SharedServices>(db, *m_routines, *m_ui);
-    m_presenter = std::make_unique<ErrorPresenter>(db, *m_routines, m_ui->dialogs);
     m_session = std::make_unique<Session>(Session{db, *m_routines, *m_services, *m_ui});
+    m_presenter = std::make_unique<ErrorPresenter>(*m_session);
 }
 
 Module::~Module()

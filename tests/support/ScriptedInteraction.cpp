@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPdfWriter>
@@ -30,7 +31,15 @@ QStringList ScriptedDialogs::texts() const
 int ScriptedDialogs::showModal(QDialog& form)
 {
     m_modalForms << form.windowTitle();
-    return m_modalHandler ? m_modalHandler(form) : int(QDialog::Rejected);
+    // Shown for real (its show and activate handlers run), but never with a
+    // nested event loop: the handler drives it and gives the result.
+    form.setResult(QDialog::Rejected);
+    form.show();
+    QCoreApplication::processEvents();
+    const int result = m_modalHandler ? m_modalHandler(form) : int(QDialog::Rejected);
+    if (form.isVisible())
+        form.hide();
+    return result;
 }
 
 void ScriptedDialogs::showErrorDetails(const QString& shown, const QString& technical)

@@ -18,8 +18,10 @@
 class ScriptedDialogs : public seam::Dialogs {
 public:
     seam::Button message(const seam::Message& m) override;
-    // Forms shown modally are recorded by window title; a handler set with
-    // onModal() may look at (or drive) the live form and gives the result.
+    // Forms shown modally are recorded by window title and shown without a
+    // nested event loop; a handler set with onModal() drives the live form
+    // and gives the result (its default: Rejected). A form the handler left
+    // open is hidden.
     int showModal(QDialog& form) override;
     void showErrorDetails(const QString& shown, const QString& technical) override;
     // Input boxes and file choosers answer from their own queues; an empty

@@ -1,0 +1,118 @@
+#include "RecordEditor.h"
+
+#include "Database.h"
+#include "Dataset.h"
+#include "Errors.h"
+#include "Session.h"
+#include "SharedServices.h"
+#include "SuiteRoutines.h"
+
+#include <QCoreApplication>
+
+Dataset& RecordEditor::table() const
+{
+    if (!m_table)
+        throw AppError(QStringLiteral("Formulário sem tabela principal."));
+    return *m_table;
+}
+
+void RecordEditor::readRestrictions()
+{
+    const SuiteRoutines::Restricoes r = m_session.routines.restricoesEdicao();
+    NO_Insert = r.noInsert;
+    NO_Update = r.noUpdate;
+    NO_Delete = r.noDelete;
+}
+
+void RecordEditor::grava()
+{
+    Dataset& t = table();
+    Database& db = m_session.db;
+    if (!db.inTransaction())
+        db.begin();
+    try {
+        t.post();
+        if (t.cachedUpdates())
+            t.applyUpdates();
+        if (OnCommit)
+            OnCommit(0);
+        db.commit();
+    } catch (...) {
+        try {
+            if (db.inTransaction())
+                db.rollback();
+        } catch (...) {
+        }
+        // The changes stay pending, so that saving again after a correction
+        // writes them (an insert is still an insert).
+        if (t.isOpen() && t.state() == Dataset::State::Browse && t.currentRow() >= 0)
+            t.edit();
+        throw;
+    }
+    if (t.cachedUpdates())
+        t.commitUpdates();
+}
+
+bool RecordEditor::exclui(std::optional<bool> answer)
+{
+    Dataset& t = table();
+    if (!answer) {
+        const seam::Button b = seam::ask(m_session.ui.dialogs,
+                                         QCoreApplication::translate("BaseForm", "Deseja excluir registro?"),
+                                         seam::Button::Yes | seam::Button::No, seam::Button::Yes);
+        answer = b == seam::Button::Yes;
+    }
+    if (!*answer)
+        return false;
+    Database& db = m_session.db;
+    if (!db.inTransaction())
+        db.begin();
+    try {
+        t.remove();
+        if (t.cachedUpdates())
+            t.applyUpdates();
+        if (OnCommit)
+            OnCommit(1);
+        db.commit();
+    } catch (...) {
+        try {
+            if (db.inTransaction())
+                db.rollback();
+        } catch (...) {
+        }
+        if (t.cachedUpdates())
+            t.cancelUpdates();
+        throw;
+    }
+    if (t.cachedUpdates())
+        t.commitUpdates();
+    return true;
+}
+
+bool RecordEditor::hasChanges() const
+{
+    if (!m_table || !m_table->isOpen() || !m_table->cachedUpdates())
+        return false;
+    return m_table->hasPendingUpdates() || SharedServices::isRecordModified(m_table);
+}
+
+RecordEditor::CloseChoice RecordEditor::askClose(const QString& question) const
+{
+    switch (seam::ask(m_session.ui.dialogs, question, seam::Button::Yes | seam::Button::No | seam::Button::Cancel,
+                      seam::Button::Yes)) {
+    case seam::Button::Yes: return CloseChoice::Save;
+    case seam::Button::No: return CloseChoice::Discard;
+    default: return CloseChoice::Stay;
+    }
+}
+
+void RecordEditor::discard()
+{
+    if (!m_table || !m_table->isOpen())
+        return;
+    m_table->cancel();
+    if (m_table->cachedUpdates())
+        m_table->cancelUpdates();
+    if (OnCancel)
+        OnCancel();
+}

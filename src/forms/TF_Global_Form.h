@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+class EnterNavigation;
+class QAction;
+class QHBoxLayout;
+class QMenuBar;
+class QPushButton;
+class QVBoxLayout;
+struct Session;
+
+// The module's standard form: a menu bar and a row of buttons ending with
+// "&Sair", both of which close it, and Enter moving from control to control.
+// Screens put their controls in body() and their buttons in buttonBar().
+class TF_Global_Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form(Session& session, QWidget* parent = nullptr);
+
+    Session& session() const { return m_session; }
+    // Shows the form modally through the seam; returns its result.
+    int showModal();
+
+    QVBoxLayout* body() const { return m_body; }
+    QHBoxLayout* buttonBar() const { return m_buttons; }
+    QMenuBar* menu() const { return m_menu; }
+    // Adds a button before "&Sair".
+    QPushButton* addButton(const QString& objectName, const QString& text);
+
+    QPushButton* B_Sair = nullptr;
+    QAction* M_Sair = nullptr;
+
+protected:
+    // Variant 5: Enter inside a multi-line text keeps its meaning.
+    TF_Global_Form(Session& session, bool multilineEnter, QWidget* parent);
+    // The base forms' translatable texts (Portuguese, Spanish, English).
+    static QString trBase(const char* text);
+
+private:
+    void build(bool multilineEnter);
+
+    Session& m_session;
+    QMenuBar* m_menu = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
+    EnterNavigation* m_enter = nullptr;
+};
+
+class TF_Single_Form : public TF_Global_Form {
+    Q_OBJECT
+public:
+    using TF_Global_Form::TF_Global_Form;
+};
+
+class TF_Global_Form5 : public TF_Global_Form {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form5(Session& session, QWidget* parent = nullptr) : TF_Global_Form(session, true, parent) {}
+};
+
+class TF_Single_Form5 : public TF_Global_Form5 {
+    Q_OBJECT
+public:
+    using TF_Global_Form5::TF_Global_Form5;
+};
