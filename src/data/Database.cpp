@@ -113,7 +113,9 @@ QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
             fail(q.lastError(), sql);
         return q;
     }
-    if (!q.prepare(sql))
+    // The driver looks for placeholders in comments too ("10:30" in a note
+    // would be one), so they do not reach it.
+    if (!q.prepare(withoutComments(sql)))
         fail(q.lastError(), sql);
     for (const QString& holder : placeholders(sql)) {
         const auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) {
@@ -126,6 +128,36 @@ QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
     if (!q.exec())
         fail(q.lastError(), sql);
     return q;
+}
+
+QString Database::withoutComments(const QString& sql)
+{
+    if (!sql.contains(QLatin1String("--")) && !sql.contains(QLatin1String("/*")))
+        return sql;
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype end = sql.indexOf(c, i + 1);
+            end = end < 0 ? n : end + 1;
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            out += QLatin1Char(' ');
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 QStringList Database::placeholders(const QString& sql)

@@ -80,6 +80,8 @@ public:
     // The ":NAME" placeholders of a statement, in order of first appearance
     // (text in quotes, comments and "::type" casts are not placeholders).
     static QStringList placeholders(const QString& sql);
+    // The statement without its comments (text in quotes kept as it is).
+    static QString withoutComments(const QString& sql);
 
 Q_SIGNALS:
     // Emitted before the connection goes away: datasets open on it close.

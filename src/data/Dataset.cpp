@@ -397,7 +397,12 @@ void Dataset::writeRow(const Row& row, RowStatus status)
                                                          : m_deleteSql;
     if (sql.trimmed().isEmpty())
         throw AppError(QStringLiteral("Esta consulta não permite gravar alterações."));
-    m_db.exec(sql, updateParams(sql, row));
+    QSqlQuery q = m_db.exec(sql, updateParams(sql, row));
+    // A change to a row that another workstation changed or removed since it
+    // was read finds nothing to change: saying so beats losing the change.
+    if (status != RowStatus::Inserted && q.numRowsAffected() == 0)
+        throw AppError(QStringLiteral("Registro não encontrado ou alterado por outro usuário. "
+                                      "Atualize a consulta e tente novamente."));
 }
 
 void Dataset::applyUpdates()

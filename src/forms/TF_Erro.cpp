@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -46,11 +48,26 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
         w->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
+    // Borderless: the caption is drawn inside, beside the warning sign.
+    auto* title = new QLabel(windowTitle(), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    title->setFont(bold);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(icon);
+    heading->addWidget(title, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(B_OK);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo1);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addLayout(heading);
+    layout->addWidget(Memo1, 1);
     layout->addLayout(buttons);
 }
 

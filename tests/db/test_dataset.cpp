@@ -875,3 +875,30 @@ TEST_F(GridTest, DestroyingTheModelOrTheViewFirstIsSafe)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatasetTest, AChangeToARowAnotherUserRemovedIsRefusedAndKept)
+{
+    ds.setCachedUpdates(true);
+    ds.open();
+    ds.setValue(QStringLiteral("nome"), QStringLiteral("alfa2"));
+    ds.post();
+    // Meanwhile another workstation removed the row.
+    testdb::adminExec(QStringLiteral("DELETE FROM zarlo_teste.item WHERE id = 1"));
+    try {
+        ds.applyUpdates();
+        ADD_FAILURE() << "the lost change was taken as written";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Registro não encontrado ou alterado por outro usuário.")));
+    }
+    EXPECT_TRUE(ds.hasPendingUpdates());
+    EXPECT_FALSE(db.inTransaction());
+
+    ds.last();
+    ds.remove();
+    testdb::adminExec(QStringLiteral("DELETE FROM zarlo_teste.item WHERE id = 3"));
+    EXPECT_THROW(ds.applyUpdates(), AppError);
+}
+
+} // namespace

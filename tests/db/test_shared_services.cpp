@@ -418,6 +418,12 @@ TEST_F(SharedServicesTest, RepeatedNamedParametersAndCastsBind)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT :a::integer + :a::integer + :b::integer"), {{"a", 20}, {"b", 2}}).toInt(), 42);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT :t::text"), {{"t", QStringLiteral("O'Neil; --")}}).toString(),
               QStringLiteral("O'Neil; --"));
+    // Names are matched without regard to case; comments and quoted text hold none.
+    EXPECT_EQ(db.scalar(QStringLiteral("/*PRG #7842*/ SELECT :Valor::text || ' -- :x' /* hora 10:30 */ -- nota :y\n"),
+                        {{"VALOR", QStringLiteral("a")}})
+                  .toString(),
+              QStringLiteral("a -- :x"));
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT :sem_valor::text")), AppError);
 }
 
 TEST_F(SharedServicesTest, RaisedErrorsAreTranslatedByTheDatabase)
