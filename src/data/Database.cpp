@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Errors.h"
+#include "SqlText.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -136,25 +137,15 @@ QString Database::withoutComments(const QString& sql)
         return sql;
     QString out;
     out.reserve(sql.size());
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype end = sql.indexOf(c, i + 1);
-            end = end < 0 ? n : end + 1;
-            out += QStringView(sql).mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+    for (qsizetype i = 0; i < sql.size();) {
+        if (const qsizetype q = sqltext::quotedEnd(sql, i); q >= 0) {
+            out += QStringView(sql).mid(i, q - i);
+            i = q;
+        } else if (const qsizetype c = sqltext::commentEnd(sql, i); c >= 0) {
             out += QLatin1Char(' ');
+            i = c;
         } else {
-            out += c;
-            ++i;
+            out += sql.at(i++);
         }
     }
     return out;
@@ -165,27 +156,20 @@ QStringList Database::placeholders(const QString& sql)
     QStringList names;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    const auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = sql.indexOf(c, i + 1);
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char(':')) {
+        if (const qsizetype q = sqltext::quotedEnd(sql, i); q >= 0) {
+            i = q;
+        } else if (const qsizetype c = sqltext::commentEnd(sql, i); c >= 0) {
+            i = c;
+        } else if (sql.at(i) == QLatin1Char(':')) {
             if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
                 i += 2;  // a cast
-                while (i < n && isNameChar(sql.at(i)))
+                while (i < n && sqltext::isNameChar(sql.at(i)))
                     ++i;
                 continue;
             }
             qsizetype j = i + 1;
-            while (j < n && isNameChar(sql.at(j)))
+            while (j < n && sqltext::isNameChar(sql.at(j)))
                 ++j;
             if (j > i + 1) {
                 const QString name = sql.mid(i + 1, j - i - 1);

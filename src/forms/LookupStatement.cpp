@@ -4,16 +4,14 @@
 #include "DateFormat.h"
 #include "Errors.h"
 #include "SqlIdentifier.h"
+#include "SqlText.h"
 
 #include <QLocale>
 
 namespace lookup {
 namespace {
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
+using sqltext::isNameChar;
 
 struct Span {
     qsizetype begin = -1;
@@ -31,15 +29,10 @@ Span findTopLevel(const QString& sql, const QStringList& words)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype close = sql.indexOf(c, i + 1);
-            i = close < 0 ? n : close + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype close = sql.indexOf(QLatin1Char('\n'), i);
-            i = close < 0 ? n : close + 1;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
+        if (const qsizetype q = sqltext::quotedEnd(sql, i); q >= 0) {
+            i = q;
+        } else if (const qsizetype comment = sqltext::commentEnd(sql, i); comment >= 0) {
+            i = comment;
         } else if (c == QLatin1Char('(')) {
             ++depth;
             ++i;

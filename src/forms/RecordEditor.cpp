@@ -24,31 +24,43 @@ void RecordEditor::readRestrictions()
     NO_Delete = r.noDelete;
 }
 
-void RecordEditor::grava()
+void RecordEditor::inUnitOfWork(const std::function<void()>& work, const std::function<void()>& afterRollback)
 {
-    Dataset& t = table();
     Database& db = m_session.db;
     if (!db.inTransaction())
         db.begin();
     try {
-        t.post();
-        if (t.cachedUpdates())
-            t.applyUpdates();
-        if (OnCommit)
-            OnCommit(0);
+        work();
         db.commit();
     } catch (...) {
         try {
             if (db.inTransaction())
                 db.rollback();
         } catch (...) {
+            // The error that brought us here is the one to report.
         }
-        // The changes stay pending, so that saving again after a correction
-        // writes them (an insert is still an insert).
-        if (t.isOpen() && t.state() == Dataset::State::Browse && t.currentRow() >= 0)
-            t.edit();
+        afterRollback();
         throw;
     }
+}
+
+void RecordEditor::grava()
+{
+    Dataset& t = table();
+    inUnitOfWork(
+        [&] {
+            t.post();
+            if (t.cachedUpdates())
+                t.applyUpdates();
+            if (OnCommit)
+                OnCommit(0);
+        },
+        [&] {
+            // The changes stay pending, so that saving again after a
+            // correction writes them (an insert is still an insert).
+            if (t.isOpen() && t.state() == Dataset::State::Browse && t.currentRow() >= 0)
+                t.edit();
+        });
     if (t.cachedUpdates())
         t.commitUpdates();
 }
@@ -64,26 +76,18 @@ bool RecordEditor::exclui(std::optional<bool> answer)
     }
     if (!*answer)
         return false;
-    Database& db = m_session.db;
-    if (!db.inTransaction())
-        db.begin();
-    try {
-        t.remove();
-        if (t.cachedUpdates())
-            t.applyUpdates();
-        if (OnCommit)
-            OnCommit(1);
-        db.commit();
-    } catch (...) {
-        try {
-            if (db.inTransaction())
-                db.rollback();
-        } catch (...) {
-        }
-        if (t.cachedUpdates())
-            t.cancelUpdates();
-        throw;
-    }
+    inUnitOfWork(
+        [&] {
+            t.remove();
+            if (t.cachedUpdates())
+                t.applyUpdates();
+            if (OnCommit)
+                OnCommit(1);
+        },
+        [&] {
+            if (t.cachedUpdates())
+                t.cancelUpdates();
+        });
     if (t.cachedUpdates())
         t.commitUpdates();
     return true;

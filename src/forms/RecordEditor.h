@@ -48,6 +48,9 @@ public:
 
 private:
     Dataset& table() const;
+    // Runs `work` in the session's unit of work and commits; on error rolls
+    // back, runs `afterRollback` and lets the error go on.
+    void inUnitOfWork(const std::function<void()>& work, const std::function<void()>& afterRollback);
 
     Session& m_session;
     Dataset* m_table = nullptr;

@@ -62,18 +62,6 @@ QStringList blocksRun()
     return text.isNull() ? QStringList() : text.toString().split(QLatin1Char(','));
 }
 
-// Administrative change to the schema for one case, undone however it ends.
-class SchemaChange {
-public:
-    SchemaChange(const QString& apply, QString undo) : m_undo(std::move(undo)) { testdb::adminExec(apply); }
-    ~SchemaChange() { testdb::adminExec(m_undo); }
-    SchemaChange(const SchemaChange&) = delete;
-    SchemaChange& operator=(const SchemaChange&) = delete;
-
-private:
-    QString m_undo;
-};
-
 struct Inconsistency {
     int empresa;
     QString data; // ISO timestamp
@@ -364,7 +352,7 @@ TEST_F(ErrorPresenterTest, FailureOnTheWayStillClearsEverythingAndShowsThePostin
                     sessionKey);
         });
         {
-            std::optional<SchemaChange> change;
+            std::optional<testdb::SchemaChange> change;
             if (!c.apply.isEmpty())
                 change.emplace(c.apply, c.undo);
             EXPECT_NO_THROW(presenter.translate(error));

@@ -90,18 +90,6 @@ QStringList sessionRowNames()
     return names;
 }
 
-// Administrative change to the schema for one test, undone however the test ends.
-class SchemaChange {
-public:
-    SchemaChange(const QString& apply, QString undo) : m_undo(std::move(undo)) { testdb::adminExec(apply); }
-    ~SchemaChange() { testdb::adminExec(m_undo); }
-    SchemaChange(const SchemaChange&) = delete;
-    SchemaChange& operator=(const SchemaChange&) = delete;
-
-private:
-    QString m_undo;
-};
-
 class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -243,7 +231,7 @@ TEST_F(ModuleTest, DatabaseErrorReadingTheSessionRowsEscapesAndKeepsThePreviousP
         // The host leaves new rows, but the module cannot take them.
         putSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2"), 1);
         {
-            SchemaChange broken(c.apply, c.undo);
+            testdb::SchemaChange broken(c.apply, c.undo);
             EXPECT_THROW(sync(), DatabaseError);
         }
         EXPECT_EQ(db().parameters(), before);

@@ -32,4 +32,17 @@ void closeConnection(const QString& connectionName);
 void adminExec(const QString& sql);
 QVariant adminScalar(const QString& sql);
 
+// An administrative change to the schema for one test (a revoked right, a
+// renamed view), undone however the test ends.
+class SchemaChange {
+public:
+    SchemaChange(const QString& apply, QString undo) : m_undo(std::move(undo)) { adminExec(apply); }
+    ~SchemaChange() { adminExec(m_undo); }
+    SchemaChange(const SchemaChange&) = delete;
+    SchemaChange& operator=(const SchemaChange&) = delete;
+
+private:
+    QString m_undo;
+};
+
 } // namespace testdb
