@@ -145,7 +145,7 @@ bool Module::clocksAgree(const QDateTime& server, const QDateTime& local)
 void Module::openShippingScreen(bool modal)
 {
     ensureMainWindow();
-    auto* form = new TF_ExpedicaoNovo(m_mainWindow);
+    auto* form = new TF_ExpedicaoNovo(*m_session, m_mainWindow);
     F_ExpedicaoNovo = form;
     if (!modal) {
         form->show();

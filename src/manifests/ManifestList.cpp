@@ -1,0 +1,307 @@
+#include "ManifestList.h"
+
+#include "DateFormat.h"
+#include "Errors.h"
+#include "LookupStatement.h"
+#include "Session.h"
+#include "SharedServices.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+const QString kEmpresaSql = QStringLiteral(
+    "/*PRG #7842*/ "
+    "SELECT e.codigo_empresa, "
+    "       '(' || CASE WHEN e.codigo_empresa BETWEEN 0 AND 9 THEN '0' ELSE '' END || e.codigo_empresa || ') ' "
+    "           || e.razao_social AS razao_social "
+    "  FROM zarlo_fis.empresa e "
+    " WHERE zarlo.permissao_empresa(e.codigo_empresa) = 1 "
+    " ORDER BY 2");
+
+const QString kParametrosSql = QStringLiteral(
+    "/*PRG #7842*/ "
+    "SELECT P.*, AT.ASSUNTO, AT.MENSAGEM "
+    "  FROM ZARLO_VEN.PARAMETROS P "
+    "  LEFT JOIN ZARLO.AUTO_TEXTO AT ON AT.ID_AUTO_TEXTO = P.ID_AUTO_TEXTO_EXPED_LOGISTICA "
+    " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+const QString kParametroBalancaSql = QStringLiteral(
+    "/*PRG #7842*/ "
+    "SELECT P.*, B.NOME_MODELO_BALANCA, COALESCE(B.ROTINA, 'F') AS ROTINA, "
+    "       COALESCE(PBI.ID_PARAMETRO_BALANCA_ITEM, 0) AS ID_PARAMETRO_BALANCA_ITEM "
+    "  FROM ZARLO_PCP.PARAMETRO_BALANCA P "
+    "  LEFT JOIN ZARLO_PCP.PARAMETRO_BALANCA_ITEM PBI ON PBI.ID_PARAMETRO_BALANCA = P.ID_PARAMETRO_BALANCA "
+    "  LEFT JOIN ZARLO_PCP.BALANCA B ON B.ID_BALANCA = PBI.ID_BALANCA "
+    " WHERE P.ESTACAO = :ESTACAO "
+    "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+    "   AND COALESCE(PBI.PADRAO, 1) = 1");
+
+const QString kPortaImpressoraSql = QStringLiteral(
+    "SELECT PORTA_IMPRESSORA_1 FROM ZARLO_PCP.PARAMETRO_BALANCA "
+    " WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :CODIGO_EMPRESA LIMIT 1");
+
+// A release is kept per manifest and weighing; a child manifest goes by its
+// master's.
+const QString kLiberacaoCargaSql = QStringLiteral(
+    "SELECT 1 "
+    "  FROM ZARLO_VEN.ROMANEIO S "
+    "  JOIN ZARLO_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = COALESCE(S.SEQUENCIAL_ROMANEIO_MESTRE, S.SEQUENCIAL_ROMANEIO) "
+    "  JOIN ZARLO_VEN.LOG_PERMISSAO_CARGA_EXP E ON E.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO "
+    "                                          AND E.ID_PESAGEM = R.ID_PESAGEM "
+    " WHERE S.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
+    " LIMIT 1");
+
+const QString kPesagemCadastradaSql = QStringLiteral(
+    "SELECT 1 "
+    "  FROM ZARLO_VEN.ROMANEIO R "
+    "  LEFT JOIN ZARLO_VEN.ROMANEIO M ON M.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO_MESTRE "
+    " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
+    "   AND ((R.SEQUENCIAL_ROMANEIO_MESTRE IS NULL AND R.ID_PESAGEM IS NOT NULL) OR M.ID_PESAGEM IS NOT NULL)");
+
+const QString kRomaneioPendenteSql = QStringLiteral(
+    "SELECT COALESCE(SUM(DISTINCT 1), 0) AS ROMANEIO_PENDENTE "
+    "  FROM ZARLO_VEN.ITEM_PEDIDO I "
+    "  JOIN ZARLO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO "
+    " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
+    "   AND I.EXPEDIDO = 0");
+
+const QColor kPendente(Qt::black);
+const QColor kProcesso(0x00, 0x00, 0xff);
+const QColor kConcluido(0x00, 0x80, 0x00);
+
+} // namespace
+
+// The counts of one manifest's orders come from one pass over them (with
+// their items and shipped labels through the indexes), so the list stays
+// quick however many manifests the company has.
+const QString ManifestList::kRomaneioSql = QStringLiteral(
+    "/*PRG #7842*/\n"
+    "SELECT * FROM (\n"
+    "SELECT R.*,\n"
+    "       SUBSTR(R.OBSERVACOES, 1, 250) AS OBSERVACAO,\n"
+    "       P.PEDIDOS, P.EXPEDIDOS, P.FATURADOS, P.TEM_ITEM_LOTE, P.FANTASIA_REPRESENTANTE,\n"
+    "       SE.CODIGO_SETOR_ENTREGA, SE.DESCRICAO_SETOR_ENTREGA,\n"
+    "       P.CONSULTA_SEFAZ,\n"
+    "       CASE WHEN P.EXPEDIDOS = P.PEDIDOS OR P.FATURADOS = P.PEDIDOS THEN 'CONCLUIDO'\n"
+    "            WHEN P.EXPEDIDOS = 0 AND P.TEM_ITEM_LOTE > 0 THEN 'PROCESSO'\n"
+    "            WHEN P.EXPEDIDOS = 0 THEN 'PENDENTE'\n"
+    "            ELSE 'PROCESSO' END AS SITUACAO,\n"
+    "       CASE WHEN EXISTS (SELECT 1 FROM ZARLO_VEN.LOG_PERMISSAO_CARGA_EXP L\n"
+    "                          WHERE L.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO\n"
+    "                            AND L.ID_PESAGEM = R.ID_PESAGEM) THEN 1 ELSE 0 END AS POSSUI_LIBERACAO_CARGA\n"
+    "  FROM ZARLO_VEN.V_ROMANEIO R\n"
+    " CROSS JOIN ZARLO.CONFIG_ZARLO C\n"
+    "  LEFT JOIN ZARLO_VEN.SETOR_ENTREGA SE ON SE.ID_SETOR_ENTREGA = R.ID_SETOR_ENTREGA\n"
+    " CROSS JOIN LATERAL (\n"
+    "       SELECT COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C') AS PEDIDOS,\n"
+    "              COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C'\n"
+    "                                 AND NOT EXISTS (SELECT 1 FROM ZARLO_VEN.ITEM_PEDIDO I\n"
+    "                                                  WHERE I.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO\n"
+    "                                                    AND I.EXPEDIDO = 0)) AS EXPEDIDOS,\n"
+    "              COUNT(*) FILTER (WHERE PD.SITUACAO = 'F' AND PD.EXPEDIDO = 1) AS FATURADOS,\n"
+    "              COUNT(*) AS CONSULTA_SEFAZ,\n"
+    "              COALESCE(SUM((SELECT COUNT(*) FROM ZARLO_VEN.ITEM_PEDIDO I\n"
+    "                              JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IL ON IL.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO\n"
+    "                             WHERE I.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO)), 0) AS TEM_ITEM_LOTE,\n"
+    "              (ARRAY_AGG(RP.NOME_FANTASIA) FILTER (WHERE RP.NOME_FANTASIA IS NOT NULL))[1] AS FANTASIA_REPRESENTANTE,\n"
+    "              COALESCE(BOOL_OR(PD.SITUACAO = 'E' OR COALESCE(PD.SITUACAO_SINTEGRA, 'X') IN ('N', 'B')), FALSE)\n"
+    "                  AS TEM_PEDIDO_PENDENTE\n"
+    "         FROM ZARLO_VEN.PEDIDO PD\n"
+    "         LEFT JOIN ZARLO_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE\n"
+    "        WHERE PD.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO) P\n"
+    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND R.SITUACAO_ROMANEIO IS DISTINCT FROM 'C'\n"
+    "   AND ((NULLIF(R.NUMERO_LACRE, '') IS NULL AND C.FORMA_FATURAMENTO = 'R') OR C.FORMA_FATURAMENTO = 'P')\n"
+    "   AND NOT P.TEM_PEDIDO_PENDENTE\n"
+    "   AND R.DATA >= :DATA_INICIAL::date\n"
+    "   AND R.DATA < :DATA_FINAL::date + 1\n"
+    "   AND R.LOCAL_EXPEDICAO IN ('L', 'M')\n"
+    ") X\n"
+    "WHERE SITUACAO IN (:CONCLUIDO, :PENDENTE, :PROCESSO)\n"
+    "ORDER BY SEQUENCIAL_ROMANEIO DESC");
+
+ManifestList::ManifestList(Session& session)
+    : Q_Empresa(session.db), Q_Romaneio(session.db), Q_Parametros(session.db), Q_ParametroBalanca(session.db),
+      m_session(session)
+{
+    Q_Empresa.setSql(kEmpresaSql);
+    Q_Romaneio.setSql(kRomaneioSql);
+    Q_Romaneio.setCachedUpdates(true);
+    Q_Parametros.setSql(kParametrosSql);
+    Q_ParametroBalanca.setSql(kParametroBalancaSql);
+}
+
+QString ManifestList::moduleWorkingFolder() const
+{
+    const QString temp = m_session.services.tempFolder();
+    const QString folder = temp.isEmpty() ? QStringLiteral("C:/TEMP/ZARLO") : QDir(temp).filePath(QStringLiteral("TOLVANIC"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void ManifestList::formShow()
+{
+    SharedServices& services = m_session.services;
+    arquivo_balanca = services.configValue(QStringLiteral("arquivo_balanca_expedicao")).toString();
+    utilizaValidacaoCapacidadeCarga = services.configValue(QStringLiteral("utiliza_validacao_carga_exped")).toInt() == 1;
+    m_formaFaturamento = services.configValue(QStringLiteral("forma_faturamento")).toString();
+
+    empresa = services.currentCompany();
+
+    const QVariant porta = m_session.db.scalar(
+        kPortaImpressoraSql, {{"ESTACAO", services.workstationName()}, {"CODIGO_EMPRESA", empresa}});
+    if (!porta.isNull())
+        porta_impressora = porta.toString();
+    // A workstation may override its printer port locally.
+    QSettings ini(QDir(moduleWorkingFolder()).filePath(QStringLiteral("PORT.INI")), QSettings::IniFormat);
+    porta_impressora = ini.value(QStringLiteral("F_ExpedicaoNovo/PORT"), porta_impressora).toString();
+
+    versao_controle_estoque = services.configValue(QStringLiteral("versao_controle_estoque")).toInt();
+
+    Q_Empresa.open();
+    const QDate today = m_session.ui.clock.now().date();
+    dataInicial = today.addDays(-15);
+    dataFinal = today;
+    atualizaRomaneio();
+    openParametros();
+}
+
+void ManifestList::atualizaRomaneio()
+{
+    auto refuse = [this](const QString& text) {
+        seam::showError(m_session.ui.dialogs, text);
+        throw ActionAborted();
+    };
+    if (!pendente && !processo && !concluido) {
+        Q_Romaneio.close();
+        refuse(QStringLiteral("Selecione uma opção (Pendente,Em Processo,Concluído)!"));
+    }
+    if (dataInicial.isNull() && dataFinal.isNull())
+        refuse(QStringLiteral("Data Inicial e Data Final não podem ser nulas !"));
+    if (dataInicial.isNull() || dataFinal.isNull())
+        throw AppError(QStringLiteral("'' não é uma data válida."));
+    if (dataInicial > dataFinal) {
+        if (focusStartDate)
+            focusStartDate();
+        Q_Romaneio.close();
+        refuse(QStringLiteral("Data inicial não pode ser maior que a final !"));
+    }
+    const QString nada = QStringLiteral("NADA");  // matches no status
+    Q_Romaneio.setParam(QStringLiteral("CODIGO_EMPRESA"), empresa);
+    Q_Romaneio.setParam(QStringLiteral("DATA_INICIAL"), dataInicial);
+    Q_Romaneio.setParam(QStringLiteral("DATA_FINAL"), dataFinal);
+    Q_Romaneio.setParam(QStringLiteral("PENDENTE"), pendente ? QStringLiteral("PENDENTE") : nada);
+    Q_Romaneio.setParam(QStringLiteral("PROCESSO"), processo ? QStringLiteral("PROCESSO") : nada);
+    Q_Romaneio.setParam(QStringLiteral("CONCLUIDO"), concluido ? QStringLiteral("CONCLUIDO") : nada);
+    Q_Romaneio.open();
+    openParametros();
+    openParametroBalanca();
+}
+
+void ManifestList::openParametros()
+{
+    Q_Parametros.setParam(QStringLiteral("CODIGO_EMPRESA"), empresa);
+    Q_Parametros.open();
+}
+
+void ManifestList::openParametroBalanca()
+{
+    Q_ParametroBalanca.setParam(QStringLiteral("ESTACAO"), m_session.services.workstationName().toUpper());
+    Q_ParametroBalanca.setParam(QStringLiteral("CODIGO_EMPRESA"), empresa);
+    Q_ParametroBalanca.open();
+    BalancaParametrizada = Q_ParametroBalanca.rowCount() > 0;
+}
+
+void ManifestList::reloadKeepingPosition()
+{
+    const int row = Q_Romaneio.currentRow();
+    Q_Romaneio.close();
+    Q_Romaneio.open();
+    if (Q_Romaneio.rowCount() > 0 && row >= 0)
+        Q_Romaneio.setCurrentRow(row);
+}
+
+void ManifestList::sortBy(const QString& field)
+{
+    lookup::Columns columns;
+    for (int c = 0; c < Q_Romaneio.columnCount(); ++c)
+        columns.append({Q_Romaneio.fieldName(c), lookup::kindOf(Q_Romaneio.fieldType(c))});
+    // The statement keeps the order while the screen is open, across refreshes.
+    Q_Romaneio.setSql(lookup::sortByColumn(Q_Romaneio.sql(), columns, field));
+    Q_Romaneio.open();
+}
+
+void ManifestList::PossuiBalancaParametrizada()
+{
+    if (!arquivo_balanca.isEmpty() || BalancaParametrizada)
+        return;
+    seam::warn(m_session.ui.dialogs,
+               QStringLiteral("A balança não está parametrizada para a estação \"%1\".\n"
+                              "Acesse o programa \"Parâmetros de Produção\" e cadastre a balança dessa estação para "
+                              "continuar.")
+                   .arg(m_session.services.workstationName()));
+    throw ActionAborted();
+}
+
+QVariant ManifestList::current(const char* field) const
+{
+    return Q_Romaneio.isOpen() && Q_Romaneio.currentRow() >= 0 ? Q_Romaneio.value(QString::fromLatin1(field))
+                                                                : QVariant();
+}
+
+qint64 ManifestList::currentManifest() const
+{
+    return current("sequencial_romaneio").toLongLong();
+}
+
+bool ManifestList::possuiLiberacaoCargaMaxima()
+{
+    return !m_session.db.scalar(kLiberacaoCargaSql, {{"SEQUENCIAL_ROMANEIO", currentManifest()}}).isNull();
+}
+
+bool ManifestList::possuiPesagemCadastrada()
+{
+    return !m_session.db.scalar(kPesagemCadastradaSql, {{"SEQUENCIAL_ROMANEIO", currentManifest()}}).isNull();
+}
+
+ManifestList::RowActions ManifestList::rowActions()
+{
+    RowActions a;
+    if (!Q_Romaneio.isOpen() || Q_Romaneio.currentRow() < 0)
+        return a;
+    a.fechamentoEnabled = current("expedidos").toInt() == current("pedidos").toInt();
+    a.liberarCargaEnabled = utilizaValidacaoCapacidadeCarga && !possuiLiberacaoCargaMaxima();
+    a.desfazerEncerramento =
+        m_session.db.scalar(kRomaneioPendenteSql, {{"SEQUENCIAL_ROMANEIO", currentManifest()}}).toInt() == 0;
+    a.encerrarEnabled = current("local_expedicao").toString() != QLatin1String("M");
+    return a;
+}
+
+QColor ManifestList::rowColor(int row) const
+{
+    const auto v = [&](const char* field) { return Q_Romaneio.value(row, Q_Romaneio.fieldIndex(QString::fromLatin1(field))).toLongLong(); };
+    const qint64 pedidos = v("pedidos");
+    if (v("expedidos") == pedidos || v("faturados") == pedidos)
+        return kConcluido;
+    if (v("expedidos") != 0)
+        return kProcesso;
+    return v("tem_item_lote") <= 0 ? kPendente : kProcesso;
+}
+
+bool ManifestList::collectForReport(const QList<int>& selectedRows)
+{
+    if (selectedRows.isEmpty()) {
+        seam::inform(m_session.ui.dialogs, QStringLiteral("ATENÇÃO: É necessário selecionar o(s) romaneio(s) !"));
+        return false;
+    }
+    QList<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    QStringList numbers;
+    const int column = Q_Romaneio.fieldIndex(QStringLiteral("sequencial_romaneio"));
+    for (int r : rows)
+        numbers << Q_Romaneio.value(r, column).toString();
+    clausula_in = numbers.join(QLatin1Char(','));
+    return true;
+}
