@@ -17,6 +17,12 @@ lookup::Columns LookupQuery::columnsOf(const Dataset& dataset)
     return columns;
 }
 
+void LookupQuery::sortDataset(Dataset& dataset, const QString& column)
+{
+    dataset.setSql(lookup::sortByColumn(dataset.sql(), columnsOf(dataset), column));
+    dataset.open();
+}
+
 void LookupQuery::openGuarded()
 {
     m_db.withSavepoint([this] { m_query.open(); });

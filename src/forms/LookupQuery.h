@@ -30,6 +30,9 @@ public:
 
     // The columns of a dataset as the statement functions need them.
     static lookup::Columns columnsOf(const Dataset& dataset);
+    // The grids' title sort on any open dataset: its statement takes the
+    // order (and keeps it from then on) and is reopened.
+    static void sortDataset(Dataset& dataset, const QString& column);
 
     // --- Field lookups ---
     // Reads the statement's columns, checks the result and order columns

@@ -3,7 +3,7 @@
 #include "Dataset.h"
 #include "DatasetModel.h"
 #include "ErrorGuard.h"
-#include "LookupStatement.h"
+#include "LookupQuery.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -57,10 +57,6 @@ void TF_EntryGrid2::sortByTitle(int column)
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    lookup::Columns columns;
-    for (int c = 0; c < MainTable.columnCount(); ++c)
-        columns.append({MainTable.fieldName(c), lookup::kindOf(MainTable.fieldType(c))});
     // The new order stays with the dataset: it is the register's order from now on.
-    MainTable.setSql(lookup::sortByColumn(MainTable.sql(), columns, field));
-    MainTable.open();
+    LookupQuery::sortDataset(MainTable, field);
 }

@@ -2,7 +2,7 @@
 
 #include "DateFormat.h"
 #include "Errors.h"
-#include "LookupStatement.h"
+#include "LookupQuery.h"
 #include "Session.h"
 #include "SharedServices.h"
 
@@ -225,12 +225,8 @@ void ManifestList::reloadKeepingPosition()
 
 void ManifestList::sortBy(const QString& field)
 {
-    lookup::Columns columns;
-    for (int c = 0; c < Q_Romaneio.columnCount(); ++c)
-        columns.append({Q_Romaneio.fieldName(c), lookup::kindOf(Q_Romaneio.fieldType(c))});
     // The statement keeps the order while the screen is open, across refreshes.
-    Q_Romaneio.setSql(lookup::sortByColumn(Q_Romaneio.sql(), columns, field));
-    Q_Romaneio.open();
+    LookupQuery::sortDataset(Q_Romaneio, field);
 }
 
 void ManifestList::PossuiBalancaParametrizada()
