@@ -38,7 +38,9 @@ demo)
     recreate "$name" suite_template
     for f in "$root"/db/demo/*.sql; do
         [ -e "$f" ] || continue
-        "${psql_admin[@]}" -d "$name" -v demo_password="$EXPEDICAO_DEMO_PASSWORD" -f "$f" \
+        "${psql_admin[@]}" -d "$name" -v demo_password="$EXPEDICAO_DEMO_PASSWORD" \
+            -v estacao="$(hostname | tr a-z A-Z)" \
+            -v nfe_port="$EXPEDICAO_NFE_PORT" -v nfe_password="$EXPEDICAO_NFE_PASSWORD" -f "$f" \
             || { echo "db.sh: failed loading $f" >&2; exit 1; }
     done
     ;;

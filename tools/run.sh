@@ -18,7 +18,8 @@ done
 
 cluster="$root/.run/pg"
 "$root/tools/pg.sh" start "$cluster" "$EXPEDICAO_PGPORT"
-stamp=$(cat "$root"/db/schema/*.sql "$root"/db/demo/*.sql "$root/tools/settings.env" | sha256sum | cut -d' ' -f1)
+# The demo's dates are relative to the day it is loaded: reload it each day.
+stamp=$( (cat "$root"/db/schema/*.sql "$root"/db/demo/*.sql "$root/tools/settings.env"; date +%F) | sha256sum | cut -d' ' -f1)
 if [ "$reset" = 1 ] || [ "$(cat "$cluster/demo.stamp" 2>/dev/null)" != "$stamp" ] ||
    ! psql -X -h "$cluster/sock" -p "$EXPEDICAO_PGPORT" -U postgres -d "$EXPEDICAO_DATABASE" -c 'select 1' >/dev/null 2>&1; then
     echo "Loading the suite schema and the demo plant into $EXPEDICAO_DATABASE..."

@@ -4,6 +4,7 @@
 #include "ErrorGuard.h"
 #include "PictureFormat.h"
 #include "Session.h"
+#include "ShippingStart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -128,9 +129,9 @@ void TF_ExpedicaoNovo::build()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setAlternatingRowColors(false);
+    DBGrid1->setWordWrap(false);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->horizontalHeader()->setHighlightSections(false);
     m_model = new DatasetModel(m_list.Q_Romaneio, this);
     const auto right = Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -153,6 +154,10 @@ void TF_ExpedicaoNovo::build()
     delete old;
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every column as wide as its contents, but the remarks take what is left.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.row() != m_list.Q_Romaneio.currentRow())
@@ -163,10 +168,7 @@ void TF_ExpedicaoNovo::build()
             DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, 0));
         Q_RomaneioAfterScroll();
     });
-    connect(&m_list.Q_Romaneio, &Dataset::opened, this, [this] {
-        DBGrid1->resizeColumnsToContents();
-        Q_RomaneioAfterScroll();
-    });
+    connect(&m_list.Q_Romaneio, &Dataset::opened, this, [this] { Q_RomaneioAfterScroll(); });
     body()->addWidget(DBGrid1, 1);
 
     // Actions: buttons before "&Sair", the same in the grid's popup menu.
@@ -324,6 +326,8 @@ void TF_ExpedicaoNovo::b_contarClick()
 {
     if (onStartShipping)
         onStartShipping(*this);
+    else
+        ShippingStart(m_list).b_contarClick();
 }
 
 QList<int> TF_ExpedicaoNovo::selectedRows() const

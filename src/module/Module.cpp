@@ -5,6 +5,7 @@
 #include "ErrorPresenter.h"
 #include "QtInteraction.h"
 #include "Session.h"
+#include "ShippingDetailOpener.h"
 #include "SharedServices.h"
 #include "SuiteRoutines.h"
 #include "TDataModule_Library.h"
@@ -146,6 +147,7 @@ void Module::openShippingScreen(bool modal)
 {
     ensureMainWindow();
     auto* form = new TF_ExpedicaoNovo(*m_session, m_mainWindow);
+    form->list().openShippingDetail = openShippingDetail;
     F_ExpedicaoNovo = form;
     if (!modal) {
         form->show();

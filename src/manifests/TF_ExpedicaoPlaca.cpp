@@ -1,0 +1,51 @@
+#include "TF_ExpedicaoPlaca.h"
+
+#include "PlateWeighing.h"
+#include "Session.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_ExpedicaoPlaca::TF_ExpedicaoPlaca(Session& session, QWidget* parent) : TFilter(session, parent)
+{
+    setObjectName(QStringLiteral("F_ExpedicaoPlaca"));
+    setWindowTitle(QStringLiteral("Placa"));
+    Label1 = new QLabel(QStringLiteral("Digite a Placa do Veículo:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    MaskEdit1 = new QLineEdit(this);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    // Letters forced to upper case; the space belongs to the plate's text.
+    MaskEdit1->setInputMask(QStringLiteral(">AAA 9N99;_"));
+    body()->addWidget(Label1);
+    body()->addWidget(MaskEdit1);
+    MaskEdit1->installEventFilter(this);
+    MaskEdit1->setFocus();
+}
+
+bool TF_ExpedicaoPlaca::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MaskEdit1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            B_OK->click();
+            return true;
+        }
+    }
+    return TFilter::eventFilter(watched, event);
+}
+
+void TF_ExpedicaoPlaca::B_OKClick()
+{
+    pesagem_ok = false;
+    cancelou = false;
+    id_pesagem = QVariant();
+    const QString placa = MaskEdit1->text().trimmed();
+    if (!placa.isEmpty())
+        id_pesagem = plateweighing::find(session().db, placa, sequencial_romaneio);
+    pesagem_ok = !id_pesagem.isNull();
+    setModalResult(QDialog::Accepted);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 that plays a remote service in tests
+// (the NF-e gateway, the integration API). It runs on the test's own thread:
+// the client under test waits for its reply in a local event loop, which is
+// also what serves the request.
+//
+// Every request is recorded; replies come from a queue, then from the
+// default reply, or from a handler that sees the request. Each connection
+// serves one request and is closed ("Connection: close").
+class LoopbackHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target;  // as sent: path and encoded query
+        QString path;       // decoded
+        QUrlQuery query;    // use queryItemValue(name, QUrl::FullyDecoded)
+        QList<std::pair<QByteArray, QByteArray>> headers;  // in order, names as sent
+        QByteArray body;
+        // The first header of that name (case-insensitive); null when absent.
+        QByteArray header(const QByteArray& name) const;
+        QString queryValue(const QString& name) const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/xml; charset=utf-8";
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        int delayMs = 0;              // wait this long before answering
+        // Drop the connection instead. Qt's client sends an idempotent
+        // request once more when that happens, so it takes a reply of the
+        // queue (or handler) again.
+        bool closeWithoutAnswer = false;
+    };
+
+    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    // Listens on 127.0.0.1 at a free port; false when it cannot.
+    bool listen();
+    quint16 port() const;
+    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+
+    void enqueue(const Reply& reply) { m_queue.enqueue(reply); }
+    void setDefaultReply(const Reply& reply) { m_default = reply; }
+    // When set, answers every request the queue does not.
+    std::function<Reply(const Request&)> handler;
+
+    const QList<Request>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+    // What connections that never formed an HTTP request sent (a TLS
+    // handshake sent to this plain server, for instance); such a connection
+    // is dropped at once.
+    const QList<QByteArray>& unreadable() const { return m_unreadable; }
+
+    // A port on 127.0.0.1 where nothing listens (connections are refused).
+    static quint16 closedPort();
+
+private:
+    void accept();
+    void read(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
+
+    QTcpServer* m_server = nullptr;
+    QQueue<Reply> m_queue;
+    Reply m_default;
+    QList<Request> m_requests;
+    QList<QByteArray> m_unreadable;
+};
