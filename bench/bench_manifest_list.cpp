@@ -86,6 +86,7 @@ int main(int argc, char** argv)
     db.exec(QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :s::text)"),
             {{"s", qEnvironmentVariable("EXPEDICAO_ROLE_PASSWORD")}});
     SuiteRoutines routines(db);
+    routines.setNlsParameters();  // the session settings the suite's host makes
     SharedServices services(db, routines, ui);
     Session session{db, routines, services, ui};
 

@@ -50,6 +50,7 @@ fsync = off
 synchronous_commit = off
 full_page_writes = off
 max_connections = 200
+jit = off
 shared_buffers = 128MB
 CONF
     fi

@@ -82,6 +82,9 @@ CREATE FUNCTION zarlo.set_nls_parameters() RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM set_config('datestyle', 'ISO, DMY', false);
+    -- The screens run many short statements whose plans look costly on paper
+    -- (per-manifest counts); compiling them costs far more than running them.
+    PERFORM set_config('jit', 'off', false);
 END
 $$;
 

@@ -73,9 +73,11 @@ const QColor kConcluido(0x00, 0x80, 0x00);
 
 } // namespace
 
-// The counts of one manifest's orders come from one pass over them (with
-// their items and shipped labels through the indexes), so the list stays
-// quick however many manifests the company has.
+// The counts of one manifest's orders come from one pass over them (and one
+// over each order's items and shipped labels, through the indexes), so the
+// list stays quick however many manifests the company has. The OFFSET 0
+// fences keep the counts computed once per manifest (not once per use in the
+// status) and let the period choose the manifests before they are ordered.
 const QString ManifestList::kRomaneioSql = QStringLiteral(
     "/*PRG #7842*/\n"
     "SELECT * FROM (\n"
@@ -96,21 +98,23 @@ const QString ManifestList::kRomaneioSql = QStringLiteral(
     "  LEFT JOIN ZARLO_VEN.SETOR_ENTREGA SE ON SE.ID_SETOR_ENTREGA = R.ID_SETOR_ENTREGA\n"
     " CROSS JOIN LATERAL (\n"
     "       SELECT COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C') AS PEDIDOS,\n"
-    "              COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C'\n"
-    "                                 AND NOT EXISTS (SELECT 1 FROM ZARLO_VEN.ITEM_PEDIDO I\n"
-    "                                                  WHERE I.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO\n"
-    "                                                    AND I.EXPEDIDO = 0)) AS EXPEDIDOS,\n"
+    "              COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C' AND NOT IT.TEM_ITEM_PENDENTE) AS EXPEDIDOS,\n"
     "              COUNT(*) FILTER (WHERE PD.SITUACAO = 'F' AND PD.EXPEDIDO = 1) AS FATURADOS,\n"
     "              COUNT(*) AS CONSULTA_SEFAZ,\n"
-    "              COALESCE(SUM((SELECT COUNT(*) FROM ZARLO_VEN.ITEM_PEDIDO I\n"
-    "                              JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IL ON IL.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO\n"
-    "                             WHERE I.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO)), 0) AS TEM_ITEM_LOTE,\n"
+    "              COALESCE(SUM(IT.LOTES), 0) AS TEM_ITEM_LOTE,\n"
     "              (ARRAY_AGG(RP.NOME_FANTASIA) FILTER (WHERE RP.NOME_FANTASIA IS NOT NULL))[1] AS FANTASIA_REPRESENTANTE,\n"
     "              COALESCE(BOOL_OR(PD.SITUACAO = 'E' OR COALESCE(PD.SITUACAO_SINTEGRA, 'X') IN ('N', 'B')), FALSE)\n"
     "                  AS TEM_PEDIDO_PENDENTE\n"
     "         FROM ZARLO_VEN.PEDIDO PD\n"
+    "        CROSS JOIN LATERAL (\n"
+    "              SELECT COALESCE(BOOL_OR(I.EXPEDIDO = 0), FALSE) AS TEM_ITEM_PENDENTE,\n"
+    "                     COUNT(IL.ID_ITEM_PEDIDO_LOTE) AS LOTES\n"
+    "                FROM ZARLO_VEN.ITEM_PEDIDO I\n"
+    "                LEFT JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IL ON IL.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO\n"
+    "               WHERE I.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO) IT\n"
     "         LEFT JOIN ZARLO_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE\n"
-    "        WHERE PD.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO) P\n"
+    "        WHERE PD.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO\n"
+    "       OFFSET 0) P\n"
     " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
     "   AND R.SITUACAO_ROMANEIO IS DISTINCT FROM 'C'\n"
     "   AND ((NULLIF(R.NUMERO_LACRE, '') IS NULL AND C.FORMA_FATURAMENTO = 'R') OR C.FORMA_FATURAMENTO = 'P')\n"
@@ -118,7 +122,7 @@ const QString ManifestList::kRomaneioSql = QStringLiteral(
     "   AND R.DATA >= :DATA_INICIAL::date\n"
     "   AND R.DATA < :DATA_FINAL::date + 1\n"
     "   AND R.LOCAL_EXPEDICAO IN ('L', 'M')\n"
-    ") X\n"
+    "OFFSET 0) X\n"
     "WHERE SITUACAO IN (:CONCLUIDO, :PENDENTE, :PROCESSO)\n"
     "ORDER BY SEQUENCIAL_ROMANEIO DESC");
 
