@@ -6,7 +6,6 @@
 #include "SharedServices.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,23 +64,7 @@ QString PasswordDialog::userToProve() const
 
 void PasswordDialog::enterInPasswordPressesOk()
 {
-    if (!m_enterPressesOkInSenha) {
-        m_enterPressesOkInSenha = true;
-        Senha->installEventFilter(this);
-    }
-}
-
-bool PasswordDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Senha && m_enterPressesOkInSenha && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
-            B_OK->click();
-            return true;
-        }
-    }
-    return TFilter::eventFilter(watched, event);
+    pressOkOnEnter(*Senha);
 }
 
 void PasswordDialog::B_OKClick()

@@ -35,9 +35,7 @@ protected:
     const QString& provedUser() const { return m_provedUser; }
 
     void B_OKClick() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_provedUser;
-    bool m_enterPressesOkInSenha = false;
 };

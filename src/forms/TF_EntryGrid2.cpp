@@ -4,8 +4,8 @@
 #include "DatasetModel.h"
 #include "ErrorGuard.h"
 #include "LookupQuery.h"
+#include "WaitCursor.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -53,10 +53,7 @@ void TF_EntryGrid2::sortByTitle(int column)
     const QString field = m_model->fieldAt(column);
     if (field.isEmpty())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    const WaitCursor wait;
     // The new order stays with the dataset: it is the register's order from now on.
     LookupQuery::sortDataset(MainTable, field);
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,4 +46,26 @@ void TFilter::B_OKClick()
 int TFilter::showModal()
 {
     return m_session.ui.dialogs.showModal(*this);
+}
+
+void TFilter::pressOkOnEnter(QWidget& field)
+{
+    if (m_okOnEnter.contains(&field))
+        return;
+    m_okOnEnter << &field;
+    field.installEventFilter(this);
+    connect(&field, &QObject::destroyed, this, [this, f = &field] { m_okOnEnter.removeAll(f); });
+}
+
+bool TFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_okOnEnter.contains(static_cast<QWidget*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            B_OK->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -30,16 +30,21 @@ public:
     QPushButton* B_OK = nullptr;
     QPushButton* B_Cancela = nullptr;
 
+    // Enter in this field presses "&OK" (instead of moving on).
+    void pressOkOnEnter(QWidget& field);
+
 protected:
     // What "&OK" does before the dialog closes: set the result (Accepted
     // when the values are good), or clear m_closeOnOk to stay open.
     virtual void B_OKClick();
     // Whether "&OK" closes the dialog (a handler that refused keeps it open).
     bool m_closeOnOk = true;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Session& m_session;
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     int m_modalResult = QDialog::Rejected;
+    QList<QWidget*> m_okOnEnter;
 };

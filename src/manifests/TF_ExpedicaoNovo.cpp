@@ -5,13 +5,13 @@
 #include "PictureFormat.h"
 #include "Session.h"
 #include "ShippingStart.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -172,13 +172,13 @@ void TF_ExpedicaoNovo::build()
     body()->addWidget(DBGrid1, 1);
 
     // Actions: buttons before "&Sair", the same in the grid's popup menu.
-    struct Spec {
+    struct Command {
         QPushButton** button;
         const char* name;
         const char* caption;
         const char* hint;
     };
-    const Spec specs[] = {
+    const Command commands[] = {
         {&b_contar, "b_contar", "&Detalhes", "Detalhes da Expedição"},
         {&b_imprimir, "b_imprimir", "&Imprimir", "Imprime Relatório Expedição"},
         {&B_EncerrarRomaneio, "B_EncerrarRomaneio", "Encerrar &Romaneio", "Encerra o Romaneio Selecionado"},
@@ -186,7 +186,7 @@ void TF_ExpedicaoNovo::build()
         {&B_EstornarFechamento, "B_EstornarFechamento", "&Estornar Fechamento", "Estornar Fechamento da Carga"},
         {&B_LiberarCarga, "B_LiberarCarga", "&Liberar Carga", "Liberação de Carga Máxima Romaneio"},
     };
-    for (const Spec& s : specs) {
+    for (const Command& s : commands) {
         *s.button = addButton(QString::fromLatin1(s.name), QString::fromUtf8(s.caption));
         (*s.button)->setToolTip(QString::fromUtf8(s.hint));
     }
@@ -353,9 +353,6 @@ void TF_ExpedicaoNovo::DBGrid1TitleClick(int column)
     const QString field = m_model->fieldAt(column);
     if (field.isEmpty())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    const WaitCursor wait;
     m_list.sortBy(field);
 }

@@ -3,7 +3,6 @@
 #include "PlateWeighing.h"
 #include "Session.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,21 +20,8 @@ TF_ExpedicaoPlaca::TF_ExpedicaoPlaca(Session& session, QWidget* parent) : TFilte
     MaskEdit1->setInputMask(QStringLiteral(">AAA 9N99;_"));
     body()->addWidget(Label1);
     body()->addWidget(MaskEdit1);
-    MaskEdit1->installEventFilter(this);
+    pressOkOnEnter(*MaskEdit1);
     MaskEdit1->setFocus();
-}
-
-bool TF_ExpedicaoPlaca::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == MaskEdit1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
-            B_OK->click();
-            return true;
-        }
-    }
-    return TFilter::eventFilter(watched, event);
 }
 
 void TF_ExpedicaoPlaca::B_OKClick()

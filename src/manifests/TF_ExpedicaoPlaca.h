@@ -25,5 +25,4 @@ public:
 
 protected:
     void B_OKClick() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
