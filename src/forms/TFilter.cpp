@@ -52,14 +52,14 @@ void TFilter::pressOkOnEnter(QWidget& field)
 {
     if (m_okOnEnter.contains(&field))
         return;
-    m_okOnEnter << &field;
+    m_okOnEnter << QPointer<QWidget>(&field);
     field.installEventFilter(this);
-    connect(&field, &QObject::destroyed, this, [this, f = &field] { m_okOnEnter.removeAll(f); });
 }
 
 bool TFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && m_okOnEnter.contains(static_cast<QWidget*>(watched))) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        m_okOnEnter.contains(static_cast<QWidget*>(watched))) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {

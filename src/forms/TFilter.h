@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QHBoxLayout;
 class QPushButton;
@@ -46,5 +47,5 @@ private:
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     int m_modalResult = QDialog::Rejected;
-    QList<QWidget*> m_okOnEnter;
+    QList<QPointer<QWidget>> m_okOnEnter;
 };
