@@ -2,6 +2,7 @@
 # Builds the suite's databases on a running private cluster.
 #   tools/db.sh template SOCKDIR PORT          (re)create "suite_template" from db/schema
 #   tools/db.sh demo     SOCKDIR PORT DBNAME   (re)create DBNAME from the template + db/demo
+#   tools/db.sh load-demo SOCKDIR PORT DBNAME  load db/demo into an existing copy of the template
 # Settings (role and demo passwords) come from tools/settings.env or the environment.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,9 +34,9 @@ template)
     done
     "${psql_admin[@]}" -d postgres -c "ALTER DATABASE suite_template IS_TEMPLATE true"
     ;;
-demo)
+demo|load-demo)
     name=${4:?database name}
-    recreate "$name" suite_template
+    [ "$cmd" = demo ] && recreate "$name" suite_template
     for f in "$root"/db/demo/*.sql; do
         [ -e "$f" ] || continue
         "${psql_admin[@]}" -d "$name" -v demo_password="$EXPEDICAO_DEMO_PASSWORD" \
@@ -45,5 +46,5 @@ demo)
     done
     ;;
 *)
-    echo "usage: db.sh template|demo SOCKDIR PORT [DBNAME]" >&2; exit 2 ;;
+    echo "usage: db.sh template|demo|load-demo SOCKDIR PORT [DBNAME]" >&2; exit 2 ;;
 esac

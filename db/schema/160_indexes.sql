@@ -20,3 +20,13 @@ CREATE INDEX ix_pesagem_item_pesagem ON zarlo_pec.pesagem_item (id_pesagem);
 CREATE INDEX ix_historico_bloqueio_cliente ON zarlo_fin.historico_bloqueio_cliente (codigo_cliente, data, id_historico_bloqueio);
 CREATE INDEX ix_ocorrencia_cliente ON zarlo_fin.ocorrencia_cliente (codigo_cliente);
 CREATE INDEX ix_cache_cadastro ON zarlo.cache_cadastro (cnpj, uf);
+
+-- The shipping detail screen: an item's log rows (pending releases), a
+-- product's compositions and substitutes, an order's invoices and their
+-- return notes, and a product by its code.
+CREATE INDEX ix_item_pedido_log_item ON zarlo_ven.item_pedido_log (sequencial_item_pedido, liberacao);
+CREATE INDEX ix_composicao_produto ON zarlo_ven.composicao (sequencial_produto, codigo_almoxarifado);
+CREATE INDEX ix_grupo_produto_produto ON zarlo_ven.grupo_produto (sequencial_produto);
+CREATE INDEX ix_nota_saida_pedido ON zarlo_mat.nota_saida (sequencial_pedido);
+CREATE INDEX ix_nota_devolucao_nota_saida ON zarlo_mat.nota_devolucao (sq_nota_saida);
+CREATE INDEX ix_produto_codigo ON zarlo_ven.produto (codigo_produto);

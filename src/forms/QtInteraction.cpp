@@ -116,6 +116,13 @@ QString QtDialogs::saveFileName(const QString& caption, const QString& folder, c
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
+int QtDialogs::shippingPrompt(const seam::ShippingPrompt& prompt)
+{
+    if (m_shippingPresenter)
+        return m_shippingPresenter(prompt);
+    return seam::Dialogs::shippingPrompt(prompt);
+}
+
 void SystemSounds::play(const QString& file)
 {
     if (!QFileInfo::exists(file) || QMediaDevices::audioOutputs().isEmpty())
@@ -126,7 +133,9 @@ void SystemSounds::play(const QString& file)
     QSoundEffect*& effect = effects[file];
     if (!effect) {
         effect = new QSoundEffect(qApp);
-        effect->setSource(QUrl::fromLocalFile(file));
+        // Sounds shipped inside the module are resources (":/...").
+        effect->setSource(file.startsWith(QLatin1String(":/")) ? QUrl(QLatin1String("qrc") + file)
+                                                               : QUrl::fromLocalFile(file));
     }
     effect->play();
 }

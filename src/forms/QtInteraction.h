@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class TF_Erro;
 
 // The production side of the seam: Qt message boxes, the module's forms shown
@@ -16,12 +18,18 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    // Shown by the presenter the module sets (the shipping message dialog
+    // lives above the base forms); without one, as a plain message box.
+    int shippingPrompt(const seam::ShippingPrompt& prompt) override;
 
     // The module-wide error presenter dialog that showErrorDetails uses.
     void setErrorDialog(TF_Erro* dialog) { m_errorDialog = dialog; }
+    using ShippingPresenter = std::function<int(const seam::ShippingPrompt&)>;
+    void setShippingPresenter(ShippingPresenter presenter) { m_shippingPresenter = std::move(presenter); }
 
 private:
     QPointer<TF_Erro> m_errorDialog;
+    ShippingPresenter m_shippingPresenter;
 };
 
 class SystemClock : public seam::Clock {

@@ -46,6 +46,7 @@ public:
     bool pendente = true;     // status boxes
     bool processo = true;
     bool concluido = false;
+    int especieEmbarque = 0;  // "Misto" (0), "Caixas", "Tendal"
 
     // The screen's show step: configuration values, company, printer port
     // (the workstation's "PORT.INI" may override it), stock control version,

@@ -2,7 +2,8 @@
 
 #include "DatasetModel.h"
 #include "ErrorGuard.h"
-#include "PictureFormat.h"
+#include "PictureColumn.h"
+#include "RowStyleProxy.h"
 #include "Session.h"
 #include "ShippingStart.h"
 #include "WaitCursor.h"
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -25,21 +25,6 @@
 
 namespace {
 
-// The list's rows in the colour of their status.
-class StatusColourModel : public QIdentityProxyModel {
-public:
-    StatusColourModel(ManifestList& list, QObject* parent) : QIdentityProxyModel(parent), m_list(list) {}
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::ForegroundRole && index.isValid())
-            return m_list.rowColor(index.row());
-        return QIdentityProxyModel::data(index, role);
-    }
-
-private:
-    ManifestList& m_list;
-};
-
 QCheckBox* statusBox(const QString& text, const QColor& colour, bool checked, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -48,11 +33,6 @@ QCheckBox* statusBox(const QString& text, const QColor& colour, bool checked, QW
     p.setColor(QPalette::WindowText, colour);
     box->setPalette(p);
     return box;
-}
-
-QString quantity(const QVariant& v)
-{
-    return v.isNull() ? QString() : picture::format(QStringLiteral("##,##0"), v.toDouble());
 }
 
 } // namespace
@@ -97,6 +77,8 @@ void TF_ExpedicaoNovo::build()
     rbCaixas = new QRadioButton(QStringLiteral("Caixas"), rdgEspecieEmbarque);
     rbTendal = new QRadioButton(QStringLiteral("Tendal"), rdgEspecieEmbarque);
     rbMisto->setChecked(true);
+    for (QRadioButton* rb : {rbMisto, rbCaixas, rbTendal})
+        connect(rb, &QRadioButton::toggled, this, [this] { readChoices(); });
     auto* especie = new QHBoxLayout(rdgEspecieEmbarque);
     especie->addWidget(rbMisto);
     especie->addWidget(rbCaixas);
@@ -142,13 +124,12 @@ void TF_ExpedicaoNovo::build()
         {QStringLiteral("regiao_nome"), QStringLiteral("Região Venda"), {}, {}, false, false},
         {QStringLiteral("fantasia_representante"), QStringLiteral("Vendedor"), {}, {}, false, false},
         {QStringLiteral("observacao"), QStringLiteral("Observação"), {}, {}, false, false},
-        {QStringLiteral("pedidos"), QStringLiteral("Pedidos"), quantity, right, false, false},
-        {QStringLiteral("expedidos"), QStringLiteral("Expedidos"), quantity, right, false, false},
+        {QStringLiteral("pedidos"), QStringLiteral("Pedidos"), pictureColumn(QStringLiteral("##,##0")), right, false, false},
+        {QStringLiteral("expedidos"), QStringLiteral("Expedidos"), pictureColumn(QStringLiteral("##,##0")), right, false, false},
     });
     bindGridToDataset(*DBGrid1, *m_model);
     // Colours on top of the dataset's grid model; selection follows the rows.
-    auto* coloured = new StatusColourModel(m_list, this);
-    coloured->setSourceModel(m_model);
+    auto* coloured = new RowStyleProxy(*m_model, [this](int row) { return m_list.rowColor(row); }, {}, this);
     QItemSelectionModel* old = DBGrid1->selectionModel();
     DBGrid1->setModel(coloured);
     delete old;
@@ -289,6 +270,7 @@ void TF_ExpedicaoNovo::readChoices()
     m_list.pendente = cbPendente->isChecked();
     m_list.processo = cbProcesso->isChecked();
     m_list.concluido = cbConcluido->isChecked();
+    m_list.especieEmbarque = rbCaixas->isChecked() ? 1 : rbTendal->isChecked() ? 2 : 0;
 }
 
 void TF_ExpedicaoNovo::AtualizaRomaneio()

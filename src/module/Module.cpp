@@ -11,6 +11,7 @@
 #include "TDataModule_Library.h"
 #include "TF_Erro.h"
 #include "TF_ExpedicaoNovo.h"
+#include "TF_MensagemExpedicaoNovo.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_PesquisaGlobal2.h"
 #include "TF_PesquisaGlobal5.h"
@@ -65,8 +66,10 @@ Module::Module(seam::Interaction* ui)
 
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(QCoreApplication::applicationDirPath());
-    if (m_qtUi)
+    if (m_qtUi) {
         m_qtUi->dialogs.setErrorDialog(F_Erro);
+        m_qtUi->dialogs.setShippingPresenter(&TF_MensagemExpedicaoNovo::present);
+    }
 
     Database& db = DataModule_Library->Database1;
     // The shared lookups work on the module's connection and ask through the seam.

@@ -20,6 +20,17 @@ seam::Button ScriptedDialogs::message(const seam::Message& m)
     return m.defaultButton;
 }
 
+int ScriptedDialogs::shippingPrompt(const seam::ShippingPrompt& prompt)
+{
+    m_prompts.append(prompt);
+    if (!prompt.isOption())
+        return 0;
+    if (!m_promptAnswers.isEmpty())
+        return m_promptAnswers.dequeue();
+    ADD_FAILURE() << "unexpected shipping question, kind " << int(prompt.kind);
+    return 0;
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList out;

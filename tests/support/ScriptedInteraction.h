@@ -41,6 +41,14 @@ public:
     };
     const QList<ErrorShown>& errorsShown() const { return m_errors; }
 
+    // The shipping message dialog: every prompt is recorded; a plain message
+    // answers 0 without touching the queue; a question answers the next
+    // queued tag, and one nobody scripted fails the test and answers 0.
+    int shippingPrompt(const seam::ShippingPrompt& prompt) override;
+    void answerPrompt(int tag) { m_promptAnswers.enqueue(tag); }
+    const QList<seam::ShippingPrompt>& prompts() const { return m_prompts; }
+    int pendingPromptAnswers() const { return int(m_promptAnswers.size()); }
+
     void answer(seam::Button b) { m_answers.enqueue(b); }
     const QList<seam::Message>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -50,6 +58,8 @@ public:
         m_answers.clear();
         m_modalForms.clear();
         m_errors.clear();
+        m_prompts.clear();
+        m_promptAnswers.clear();
     }
     int pendingAnswers() const { return int(m_answers.size()); }
 
@@ -62,6 +72,8 @@ private:
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
     QStringList m_inputPrompts;
+    QList<seam::ShippingPrompt> m_prompts;
+    QQueue<int> m_promptAnswers;
 };
 
 class FixedClock : public seam::Clock {

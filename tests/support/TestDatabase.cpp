@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -128,6 +129,16 @@ void closeConnection(const QString& connectionName)
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+void loadDemoPlant()
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral(EXPEDICAO_SOURCE_DIR "/tools/db.sh"), QStringLiteral("load-demo"),
+                                      socketFolder(), QString::number(port()), g_database});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        ADD_FAILURE() << "the demo plant did not load: " << p.readAll().toStdString();
 }
 
 void adminExec(const QString& sql)

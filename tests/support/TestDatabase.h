@@ -27,6 +27,10 @@ QString suiteDatabaseName();
 QSqlDatabase openHostConnection(const QString& connectionName);
 void closeConnection(const QString& connectionName);
 
+// Loads the demo plant (db/demo) into the suite database, for tests that
+// work on a whole plant; fails the test when it does not load.
+void loadDemoPlant();
+
 // Runs administrative SQL (fixtures) on the suite database as the cluster's
 // administrator; fails the test on error.
 void adminExec(const QString& sql);

@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QFlags>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QDialog;
 class QTextDocument;
@@ -35,6 +38,39 @@ struct Message {
     int fontSize = 0;  // 0: the dialog's standard font
 };
 
+// One showing of the shipping screens' message dialog: a refusal in large
+// type, or a question with a fixed set of answers. Each answer button carries
+// a tag; the dialog returns the tag of the button clicked, 0 when it was
+// closed otherwise. What a tag means is the caller's business.
+struct ShippingPrompt {
+    enum class Kind {
+        Message,              // the text, no answer
+        LimiteMaximo,         // weight or quantity over the item's maximum: tags 1, 2, 3
+        LimiteMinimo,         // item reached its minimum: continue 0, close 1
+        TrocaProduto,         // product not in the order: cancel 0, substitute 1
+        LiberacaoQuantidade,  // item quantity reached: cancel 0, release 1
+        PesoForaFaixa,        // weight outside the band: tags 1, 2 (optional), 3
+        ProdutoDiferente,     // label's product differs from the chosen one: back 0
+        CargaMaxima,          // vehicle capacity reached: back 1, release 2
+        ArquivoImportado,     // imported file has errors: report 1, cancel 2
+    };
+    Kind kind = Kind::Message;
+    QString text;             // Message only ("\r" is a line break)
+    int fontSize = 0;         // Message only, in points
+    bool multiLine = false;   // Message only: word-wrapped text in a taller window
+    bool details = false;     // Message only: offer the label details
+    bool weightText = false;  // LimiteMaximo: the weight wording instead of the quantity one
+    bool showNaoAceitaEncerra = false;  // PesoForaFaixa: offer "refuse and close" (tag 2)
+    // The label just read and the item's quantities, one text per panel;
+    // empty lists leave the bars at their bare captions.
+    QStringList productBar;
+    QStringList quantityBar;
+    // Opens the label details window (Message with details).
+    std::function<void()> showDetails;
+
+    bool isOption() const { return kind != Kind::Message; }
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -50,7 +86,19 @@ public:
     // File choosers: the chosen path, empty when cancelled.
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // The shipping message dialog; returns the tag of the button clicked (0
+    // when closed otherwise). Implementations without that dialog show the
+    // text of a plain message as a message box and answer every question 0.
+    virtual int shippingPrompt(const ShippingPrompt& prompt);
 };
+
+inline int Dialogs::shippingPrompt(const ShippingPrompt& prompt)
+{
+    // Without the dialog a question cannot be put: it counts as closed.
+    if (!prompt.isOption())
+        message({MessageKind::Error, prompt.text, QString(), Button::Ok, Button::Ok, prompt.fontSize});
+    return 0;
+}
 
 class Sounds {
 public:
