@@ -257,6 +257,35 @@ TEST_F(ShippingDetailTest, TypingALabelByHandNeedsThePermissionAndAText)
     EXPECT_EQ(processed.size(), 1);
 }
 
+TEST_F(ShippingDetailTest, ReleasingAnOrderForBillingMarksItShippedAndMovesOn)
+{
+    employee(1);
+    testdb::SchemaChange perOrder(
+        QStringLiteral("UPDATE zarlo.config_zarlo SET forma_faturamento = 'P';"
+                       "CREATE TABLE public.itens_7001 AS SELECT i.sequencial_item_pedido, i.expedido FROM zarlo_ven.item_pedido i "
+                       "  JOIN zarlo_ven.pedido p USING (sequencial_pedido) WHERE p.sequencial_pedido = 700101;"
+                       "UPDATE zarlo_ven.item_pedido SET expedido = 1 WHERE sequencial_pedido = 700101;"),
+        QStringLiteral("UPDATE zarlo.config_zarlo SET forma_faturamento = 'R';"
+                       "UPDATE zarlo_ven.item_pedido i SET expedido = s.expedido FROM public.itens_7001 s "
+                       " WHERE s.sequencial_item_pedido = i.sequencial_item_pedido;"
+                       "UPDATE zarlo_ven.pedido SET expedido = 0 WHERE sequencial_pedido = 700101;"
+                       "DROP TABLE public.itens_7001;"));
+    auto screen = open(7001);
+    ShippingDetail& d = screen->detail();
+    EXPECT_TRUE(screen->panel_liberarfaturamento->isVisible());
+    ASSERT_TRUE(d.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 700101));
+    const int row = d.Q_Pedidos.currentRow();
+    EXPECT_TRUE(screen->b_liberar_faturamento->isEnabled());
+    QTest::mouseClick(screen->b_liberar_faturamento, Qt::LeftButton);
+    EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT expedido FROM zarlo_ven.pedido WHERE sequencial_pedido = 700101"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(d.Q_Pedidos.currentRow(), row + 1);
+    // An order with items still to ship cannot be released.
+    EXPECT_FALSE(screen->b_liberar_faturamento->isEnabled());
+}
+
 TEST_F(ShippingDetailTest, RowsAreColouredByTheirState)
 {
     employee(1);
