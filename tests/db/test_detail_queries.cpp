@@ -6,7 +6,7 @@
 #include "DetailQueries.h"
 #include "LookupQuery.h"
 #include "LookupStatement.h"
-#include "TestDatabase.h"
+#include "SessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -191,28 +191,9 @@ INSERT INTO zarlo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao,
 
 using Row = QVariantMap;
 
-class DetailQueriesTest : public ::testing::Test {
+class DetailQueriesTest : public HostDatabaseTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        testdb::adminExec(QString::fromUtf8(kFixture));
-    }
-
-    void SetUp() override
-    {
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
-    }
-
-    void TearDown() override
-    {
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
-    }
+    static void SetUpTestSuite() { loadOnce("detail", QString::fromUtf8(kFixture)); }
 
     QList<Row> select(const QString& sql, const SqlParams& params = {})
     {
@@ -237,8 +218,6 @@ protected:
             out << r.value(column).toLongLong();
         return out;
     }
-
-    Database db;
 };
 
 #define EXPECT_NUM(actual, expected) EXPECT_NEAR((actual).toDouble(), (expected), 1e-6) << #actual

@@ -3,14 +3,10 @@
 // them, whatever happens on the way; any other error goes to the error dialog,
 // whose copied technical text is the raw one.
 
-#include "Database.h"
 #include "ErrorPresenter.h"
 #include "Errors.h"
 #include "InconsistenciaContabil.h"
-#include "ScriptedInteraction.h"
-#include "Session.h"
-#include "SharedServices.h"
-#include "SuiteRoutines.h"
+#include "SessionFixture.h"
 #include "TF_Erro.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 #include "TestDatabase.h"
@@ -33,7 +29,6 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("host");
 const QString kCollector = QStringLiteral("coletor");
 const QString kListCaption = QStringLiteral("Inconsistências Contábeis");
 const QString kReportTitle = QStringLiteral("Relação Inconsistências Contabilização");
@@ -91,7 +86,7 @@ void collect(const Inconsistency& i, const std::optional<QString>& sessionKey)
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
 }
 
-class ErrorPresenterTest : public ::testing::Test {
+class ErrorPresenterTest : public SessionTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -117,9 +112,8 @@ protected:
 
     void SetUp() override
     {
-        testdb::openHostConnection(kHost);
+        SessionTest::SetUp();
         testdb::openHostConnection(kCollector);
-        db.attach(kHost);
         sessionKey = db.scalar(QStringLiteral("SELECT zarlo.sessao_id()")).toString();
         ASSERT_FALSE(sessionKey.isEmpty());
         testdb::adminExec(QStringLiteral("DELETE FROM zarlo_fis.inconsistencia_contabilizacao;"
@@ -128,11 +122,13 @@ protected:
                                          "DELETE FROM public.teste_blocos;"));
     }
 
+    // The presenter is called directly here: no error may reach the module's
+    // handler (a guarded button included).
     void TearDown() override
     {
-        db.detach();
+        EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
         testdb::closeConnection(kCollector);
-        testdb::closeConnection(kHost);
+        SessionTest::TearDown();
     }
 
     // A posting that writes and then fails with `message`; the error as the
@@ -161,11 +157,6 @@ protected:
             .toInt();
     }
 
-    Database db;
-    SuiteRoutines routines{db};
-    ScriptedInteraction scripted;
-    SharedServices services{db, routines, scripted.seam};
-    Session session{db, routines, services, scripted.seam};
     ErrorPresenter presenter{session};
     QString sessionKey;
 };
@@ -208,7 +199,7 @@ TEST_F(ErrorPresenterTest, FailedPostingListsTheCollectedInconsistenciesThenClea
 
     const QString today = testdb::adminScalar(QStringLiteral("SELECT to_char(current_date, 'DD/MM/YYYY')")).toString();
     bool driven = false;
-    scripted.dialogs.onModal([&](QDialog& form) {
+    ui.dialogs.onModal([&](QDialog& form) {
         driven = true;
         auto* grid = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
         auto* print = form.findChild<QPushButton*>(QStringLiteral("B_Imprime"));
@@ -249,12 +240,12 @@ TEST_F(ErrorPresenterTest, FailedPostingListsTheCollectedInconsistenciesThenClea
     EXPECT_NO_THROW(presenter.translate(error));
 
     EXPECT_TRUE(driven);
-    EXPECT_EQ(scripted.dialogs.modalForms(), QStringList({kListCaption}));
-    EXPECT_TRUE(scripted.dialogs.errorsShown().isEmpty());
-    EXPECT_TRUE(scripted.dialogs.shown().isEmpty()) << str(scripted.dialogs.texts());
+    EXPECT_EQ(ui.dialogs.modalForms(), QStringList({kListCaption}));
+    EXPECT_TRUE(ui.dialogs.errorsShown().isEmpty());
+    EXPECT_TRUE(ui.dialogs.shown().isEmpty()) << str(ui.dialogs.texts());
 
-    ASSERT_EQ(scripted.printing.jobs.size(), 1);
-    const RecordedPrinting::Job& job = scripted.printing.jobs.first();
+    ASSERT_EQ(ui.printing.jobs.size(), 1);
+    const RecordedPrinting::Job& job = ui.printing.jobs.first();
     EXPECT_EQ(job.title, kReportTitle);
     EXPECT_TRUE(job.text.contains(kReportTitle));
     EXPECT_TRUE(job.text.contains(QStringLiteral("Empresa: ") + kCompanyName)) << job.text.toStdString();
@@ -289,19 +280,19 @@ TEST_F(ErrorPresenterTest, OnlyTheExactMarkTakesTheAccountingPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        scripted.dialogs.clear();
+        ui.dialogs.clear();
         testdb::adminExec(QStringLiteral("DELETE FROM public.teste_blocos"));
 
         EXPECT_NO_THROW(presenter.translate(AppError(c.message)));
 
         // Nothing was pending, so there is no list to show either way.
-        EXPECT_TRUE(scripted.dialogs.modalForms().isEmpty()) << str(scripted.dialogs.modalForms());
+        EXPECT_TRUE(ui.dialogs.modalForms().isEmpty()) << str(ui.dialogs.modalForms());
         if (c.accounting) {
-            EXPECT_TRUE(scripted.dialogs.errorsShown().isEmpty());
+            EXPECT_TRUE(ui.dialogs.errorsShown().isEmpty());
             EXPECT_EQ(blocksRun(), QStringList({"grava", "zera", "limpa"}));
         } else {
-            ASSERT_EQ(scripted.dialogs.errorsShown().size(), 1);
-            EXPECT_EQ(scripted.dialogs.errorsShown().first().technical, c.message);
+            ASSERT_EQ(ui.dialogs.errorsShown().size(), 1);
+            EXPECT_EQ(ui.dialogs.errorsShown().first().technical, c.message);
             EXPECT_TRUE(blocksRun().isEmpty()) << str(blocksRun());
         }
         EXPECT_FALSE(db.inTransaction());
@@ -340,8 +331,8 @@ TEST_F(ErrorPresenterTest, FailureOnTheWayStillClearsEverythingAndShowsThePostin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        scripted.dialogs.clear();
-        scripted.dialogs.onModal(c.onModal);
+        ui.dialogs.clear();
+        ui.dialogs.onModal(c.onModal);
         testdb::adminExec(
             QStringLiteral("INSERT INTO zarlo_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
                            "documento, descricao_erro)"
@@ -358,10 +349,10 @@ TEST_F(ErrorPresenterTest, FailureOnTheWayStillClearsEverythingAndShowsThePostin
             EXPECT_NO_THROW(presenter.translate(error));
         }
 
-        EXPECT_EQ(scripted.dialogs.modalForms().size(), c.listShown ? 1 : 0);
+        EXPECT_EQ(ui.dialogs.modalForms().size(), c.listShown ? 1 : 0);
         // The user learns that the posting failed, and support gets both texts.
-        ASSERT_EQ(scripted.dialogs.errorsShown().size(), 1);
-        const auto& shown = scripted.dialogs.errorsShown().first();
+        ASSERT_EQ(ui.dialogs.errorsShown().size(), 1);
+        const auto& shown = ui.dialogs.errorsShown().first();
         EXPECT_TRUE(shown.shown.contains(QStringLiteral("Falha ao contabilizar o romaneio 4521")))
             << shown.shown.toStdString();
         EXPECT_TRUE(shown.technical.startsWith(error.message())) << shown.technical.toStdString();
@@ -380,13 +371,13 @@ TEST_F(ErrorPresenterTest, ReportThatNoPrinterTookIsReported)
 {
     InconsistenciaContabil list(session);
     list.open();
-    scripted.printing.succeed = false;
+    ui.printing.succeed = false;
     list.imprime();
 
-    ASSERT_EQ(scripted.printing.jobs.size(), 1);
-    EXPECT_EQ(scripted.printing.jobs.first().title, kReportTitle);
-    ASSERT_EQ(scripted.dialogs.shown().size(), 1);
-    EXPECT_EQ(scripted.dialogs.shown().first().kind, seam::MessageKind::Warning);
+    ASSERT_EQ(ui.printing.jobs.size(), 1);
+    EXPECT_EQ(ui.printing.jobs.first().title, kReportTitle);
+    ASSERT_EQ(ui.dialogs.shown().size(), 1);
+    EXPECT_EQ(ui.dialogs.shown().first().kind, seam::MessageKind::Warning);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,12 +396,12 @@ TEST_F(ErrorPresenterTest, CopiedTechnicalTextIsTheRawMessageNotTheTranslatedOne
     ASSERT_TRUE(error);
     presenter.translate(*error);
 
-    ASSERT_EQ(scripted.dialogs.errorsShown().size(), 1);
-    const auto shown = scripted.dialogs.errorsShown().first();
+    ASSERT_EQ(ui.dialogs.errorsShown().size(), 1);
+    const auto shown = ui.dialogs.errorsShown().first();
     EXPECT_EQ(shown.technical, error->message());
     ASSERT_NE(shown.shown, shown.technical);
     EXPECT_TRUE(shown.shown.contains(QStringLiteral("duplicado"))) << shown.shown.toStdString();
-    EXPECT_TRUE(scripted.dialogs.modalForms().isEmpty());
+    EXPECT_TRUE(ui.dialogs.modalForms().isEmpty());
 
     // What the production dialog does with the pair it is given.
     TF_Erro dialog;

@@ -5,15 +5,10 @@
 // runs it, and the release of orders that could not be checked.
 
 #include "ConsultaClienteSefazLogic.h"
-#include "Database.h"
 #include "Errors.h"
-#include "ErrorGuard.h"
 #include "LoopbackHttpServer.h"
-#include "ScriptedInteraction.h"
 #include "SefazLookup.h"
-#include "Session.h"
-#include "SharedServices.h"
-#include "SuiteRoutines.h"
+#include "SessionFixture.h"
 #include "TF_ExpedicaoLogin.h"
 #include "TF_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "TestDatabase.h"
@@ -39,7 +34,6 @@ using Cor = ConsultaClienteSefazLogic::Cor;
 using Linha = ConsultaClienteSefazLogic::Linha;
 using Reply = LoopbackHttpServer::Reply;
 
-const QString kHost = QStringLiteral("host");
 const QString kCompanyCnpj = QStringLiteral("11.222.333/0001-81");
 const QString kGroup = QStringLiteral("FRIGORIFICO");
 const QString kGatewayUser = QStringLiteral("edoc");
@@ -121,7 +115,7 @@ std::string str(const QList<Linha>& lines)
     return out;
 }
 
-class SefazTest : public ::testing::Test {
+class SefazTest : public SessionTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -178,19 +172,7 @@ protected:
         ui.workstation.setVariable(QStringLiteral("EXPEDICAO_NFE_CONNECT_TIMEOUT_MS"), QStringLiteral("3000"));
         ui.workstation.setVariable(QStringLiteral("EXPEDICAO_NFE_READ_TIMEOUT_MS"), QString::number(kReadTimeoutMs));
         ui.clock.set(QDateTime(QDate(2024, 3, 7), QTime(10, 30)));
-        testdb::openHostConnection(kHost);
-        db.attach(kHost);
-        errors::setHandler([this](const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            errorsShown << (app ? app->message() : QString::fromLocal8Bit(e.what()));
-        });
-    }
-
-    void TearDown() override
-    {
-        errors::setHandler({});
-        db.detach();
-        testdb::closeConnection(kHost);
+        SessionTest::SetUp();
     }
 
     static void useGateway(const QString& host, const QString& port)
@@ -199,14 +181,8 @@ protected:
                               .arg(host, port));
     }
 
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
-    Session session{db, routines, services, ui.seam};
     LoopbackHttpServer gateway;
     std::map<QString, Reply> replies;  // by the client's CNPJ as stored
-    QStringList errorsShown;
 };
 
 // ---------------------------------------------------------------------------
@@ -563,7 +539,7 @@ TEST_F(SefazTest, ManifestCheckWritesEachOutcomeAndListsItInTheTable)
               QStringLiteral("1001:H/- 1002:-/- 1003:H/- 1004:B/- 1005:H/- 1006:N/- 1007:H/N 1008:-/-"));
 
     // Occurrences: one per lookup outcome, with the reply attached.
-    QSqlQuery occ(QSqlDatabase::database(kHost));
+    QSqlQuery occ(QSqlDatabase::database(kHostConnection));
     ASSERT_TRUE(occ.exec(QStringLiteral(
         "SELECT codigo_cliente, historico, tipo_consulta, tipo_ocorrencia, usuario, nome_arquivo, arquivo,"
         "       data IS NOT NULL AND data_criacao IS NOT NULL"
@@ -746,8 +722,8 @@ TEST_F(SefazTest, ACheckThatFailsHalfwayNeverLetsTheManifestGo)
     TF_ExpedicaoNovoConsultaClienteSefaz dialog(session);
     ui.dialogs.onModal([](QDialog&) { return int(QDialog::Accepted); });
     EXPECT_THROW(dialog.gerenciaConsultaClienteSefaz(400), ActionAborted);
-    ASSERT_EQ(errorsShown.size(), 1);  // the error reached the user once
-    EXPECT_TRUE(errorsShown.first().contains(QStringLiteral("ocorrencia_cliente"))) << errorsShown.first().toStdString();
+    ASSERT_EQ(errorsSeen.size(), 1);  // the error reached the user once
+    EXPECT_TRUE(errorsSeen.first().contains(QStringLiteral("ocorrencia_cliente"))) << errorsSeen.first().toStdString();
     EXPECT_EQ(dialog.logic().estado(), ConsultaClienteSefazLogic::Estado::Falhou);
     EXPECT_TRUE(testdb::adminScalar(QStringLiteral("SELECT situacao_sefaz_expedicao FROM zarlo_ven.pedido"
                                                    " WHERE sequencial_pedido = 4001")).isNull());

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "Errors.h"
-#include "ScriptedInteraction.h"
+#include "SessionFixture.h"
 #include "SharedServices.h"
 #include "SuiteRoutines.h"
 #include "TestDatabase.h"
@@ -14,15 +14,12 @@
 
 namespace {
 
-class SharedServicesTest : public ::testing::Test {
+class SharedServicesTest : public SessionTest {
 protected:
+    // Derived fixtures share the data.
     static void SetUpTestSuite()
     {
-        static bool done = false;  // derived fixtures share the data
-        if (done)
-            return;
-        done = true;
-        testdb::adminExec(QStringLiteral(
+        loadOnce("services", QStringLiteral(
             "INSERT INTO zarlo_fis.empresa (codigo_empresa, razao_social) VALUES "
             "  (1, 'Frigorífico Teste Ltda'), (2, 'Segunda Empresa S.A.');"
             "INSERT INTO zarlo_ven.parametros (codigo_empresa, desabilitar_pesagem_balancao, permite_pesagem_mult_romaneio)"
@@ -40,25 +37,8 @@ protected:
             "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA zarlo_mat TO zarlo_user;"));
     }
 
-    void SetUp() override
-    {
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
-    }
-
-    void TearDown() override
-    {
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
-    }
-
     // Runs on the connection under test (the same session).
     void run(const QString& sql) { db.exec(sql); }
-
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
 };
 
 TEST_F(SharedServicesTest, SessionParametersAreReadInOrderAndConsumed)

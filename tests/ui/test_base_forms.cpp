@@ -2,15 +2,11 @@
 // the read-only showing, the close question, Enter moving between controls,
 // and the small OK/Cancel dialogs.
 
-#include "Database.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
-#include "ErrorGuard.h"
 #include "Errors.h"
-#include "ScriptedInteraction.h"
 #include "Session.h"
-#include "SharedServices.h"
-#include "SuiteRoutines.h"
+#include "SessionFixture.h"
 #include "TF_DetailGrid2.h"
 #include "TF_EntryGrid2.h"
 #include "TFilter.h"
@@ -54,19 +50,14 @@ public:
     QTableView* Grid;
 };
 
-class BaseFormsTest : public ::testing::Test {
+class BaseFormsTest : public SessionTest {
 protected:
     void SetUp() override
     {
         testdb::adminExec(QStringLiteral("DELETE FROM zarlo_pcp.motivo_paralisacao;"
                                          "INSERT INTO zarlo_pcp.motivo_paralisacao VALUES (1, 'Falta de caminhão', NULL),"
                                          " (2, 'Chuva', 'doca alagada')"));
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
-        errors::setHandler([this](const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            errorsSeen << (app ? app->message() : QString::fromUtf8(e.what()));
-        });
+        SessionTest::SetUp();
         motivos.setSql(QStringLiteral("SELECT id_motivo_paralisacao, descricao_motivo, observacao "
                                       "FROM zarlo_pcp.motivo_paralisacao ORDER BY id_motivo_paralisacao"));
         motivos.setCachedUpdates(true);
@@ -77,13 +68,6 @@ protected:
                            "VALUES (nextval('zarlo_pcp.sq_motivo_paralisacao') + 100, :descricao_motivo, :observacao)"),
             QStringLiteral("DELETE FROM zarlo_pcp.motivo_paralisacao WHERE id_motivo_paralisacao = :old_id_motivo_paralisacao"));
         motivos.open();
-    }
-
-    void TearDown() override
-    {
-        errors::setHandler({});
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
     }
 
     QStringList descricoes()
@@ -103,13 +87,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
-    Session session{db, routines, services, ui.seam};
     Dataset motivos{db};
-    QStringList errorsSeen;
 };
 
 TEST_F(BaseFormsTest, NewRecordIsSavedInOneUnitOfWork)

@@ -3,14 +3,8 @@
 // a manifest's labels by volume kind, and the manifest's hooks and pallets
 // with the permissions that allow them.
 
-#include "Database.h"
-#include "ErrorGuard.h"
-#include "Errors.h"
 #include "PalletHookCounts.h"
-#include "ScriptedInteraction.h"
-#include "Session.h"
-#include "SharedServices.h"
-#include "SuiteRoutines.h"
+#include "SessionFixture.h"
 #include "TF_ConsultaEstoqueFisico.h"
 #include "TF_ExpedicaoNovoDetalheItens.h"
 #include "TF_ExpedicaoNovoDetalheQtdePalletGancho.h"
@@ -123,7 +117,7 @@ SELECT 1000 + g, lpad((21000 + g)::text, 8, '0'), 1, 20.575, DATE '2024-03-10', 
   FROM generate_series(1, 60) g;
 )SQL";
 
-class DetailWindowsTest : public ::testing::Test {
+class DetailWindowsTest : public SessionTest {
 protected:
     void SetUp() override
     {
@@ -131,19 +125,7 @@ protected:
         testdb::adminExec(QStringLiteral("DELETE FROM zarlo_rh.funcionario;"
                                          "INSERT INTO zarlo_rh.funcionario (username, codigo_funcionario, nome) "
                                          "VALUES ('  teste ', 1, 'Expedidor')"));
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
-        errors::setHandler([this](const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            errorsSeen << (app ? app->message() : QString::fromUtf8(e.what()));
-        });
-    }
-
-    void TearDown() override
-    {
-        errors::setHandler({});
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
+        SessionTest::SetUp();
     }
 
     // The grid as the user reads it: display texts, row by row.
@@ -173,13 +155,6 @@ protected:
         return testdb::adminScalar(QStringLiteral("SELECT %1 FROM zarlo_ven.romaneio WHERE sequencial_romaneio = 701")
                                        .arg(QLatin1String(column)));
     }
-
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
-    Session session{db, routines, services, ui.seam};
-    QStringList errorsSeen;
 };
 
 TEST_F(DetailWindowsTest, ItemLabelsNewestFirstWithReceptionRowsInBlue)

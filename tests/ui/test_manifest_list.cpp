@@ -2,15 +2,10 @@
 // the refresh messages, the title sort, the buttons per row, the show step's
 // local settings, and the checks it offers the other screens.
 
-#include "Database.h"
 #include "DatasetModel.h"
-#include "ErrorGuard.h"
 #include "Errors.h"
 #include "ManifestList.h"
-#include "ScriptedInteraction.h"
-#include "Session.h"
-#include "SharedServices.h"
-#include "SuiteRoutines.h"
+#include "SessionFixture.h"
 #include "TF_ExpedicaoNovo.h"
 #include "TestDatabase.h"
 
@@ -69,34 +64,15 @@ UPDATE zarlo_ven.pedido SET situacao = 'E' WHERE sequencial_romaneio = 108;
 UPDATE zarlo_ven.pedido SET situacao_sintegra = 'N' WHERE sequencial_romaneio = 109;
 )SQL";
 
-class ManifestListTest : public ::testing::Test {
+class ManifestListTest : public SessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        testdb::adminExec(QString::fromUtf8(kFixture));
-    }
+    static void SetUpTestSuite() { loadOnce("manifests", QString::fromUtf8(kFixture)); }
 
     void SetUp() override
     {
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
+        SessionTest::SetUp();
         ui.workstation.setComputerName(QStringLiteral("doca-3"));
         ui.workstation.setTempFolder(temp.path());
-        errors::setHandler([this](const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            errorsSeen << (app ? app->message() : QString::fromUtf8(e.what()));
-        });
-    }
-
-    void TearDown() override
-    {
-        errors::setHandler({});
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
     }
 
     // The manifests listed, in the list's order, with their status.
@@ -118,12 +94,6 @@ protected:
     }
 
     QTemporaryDir temp;
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
-    Session session{db, routines, services, ui.seam};
-    QStringList errorsSeen;
 };
 
 TEST_F(ManifestListTest, ShowsEachManifestOnceWithItsStatus)

@@ -2,14 +2,8 @@
 // how it prepares itself, the controls an order allows, the typing guard and
 // the keys that type a label by hand.
 
-#include "Database.h"
-#include "ErrorGuard.h"
-#include "Errors.h"
 #include "ManifestList.h"
-#include "ScriptedInteraction.h"
-#include "Session.h"
-#include "SharedServices.h"
-#include "SuiteRoutines.h"
+#include "SessionFixture.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
 #include "TestDatabase.h"
 
@@ -29,35 +23,16 @@
 
 namespace {
 
-class ShippingDetailTest : public ::testing::Test {
+class ShippingDetailTest : public SessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        testdb::loadDemoPlant();
-    }
+    static void SetUpTestSuite() { once("demo plant", testdb::loadDemoPlant); }
 
     void SetUp() override
     {
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
-        errors::setHandler([this](const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            errorsSeen << (app ? app->message() : QString::fromUtf8(e.what()));
-        });
+        SessionTest::SetUp();
         list.formShow();
         list.concluido = true;
         list.atualizaRomaneio();
-    }
-
-    void TearDown() override
-    {
-        errors::setHandler({});
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
     }
 
     // The test's login as an employee with the given flags.
@@ -88,13 +63,7 @@ protected:
         return out;
     }
 
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
-    Session session{db, routines, services, ui.seam};
     ManifestList list{session};
-    QStringList errorsSeen;
 };
 
 TEST_F(ShippingDetailTest, ShowsTheManifestWithItsOrdersItemsAndComposition)

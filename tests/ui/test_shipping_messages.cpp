@@ -2,15 +2,12 @@
 // (heights, panels, buttons, keys), the bars about the label just read, the
 // alert sound and the reader's beep, and the label details window.
 
-#include "Database.h"
-#include "ErrorGuard.h"
 #include "Errors.h"
 #include "LabelDetails.h"
 #include "ScriptedInteraction.h"
 #include "Session.h"
-#include "SharedServices.h"
+#include "SessionFixture.h"
 #include "ShippingMessages.h"
-#include "SuiteRoutines.h"
 #include "TF_MensagemExpedicaoNovo.h"
 #include "TF_MensagemExpedicaoNovoDetalheEtiqueta.h"
 #include "TestDatabase.h"
@@ -208,38 +205,26 @@ public:
     std::function<void(TF_MensagemExpedicaoNovo&)> answer;
 };
 
-class ShippingMessagesTest : public ::testing::Test {
+class ShippingMessagesTest : public SessionTest {
 protected:
     void SetUp() override
     {
         testdb::adminExec(QString::fromUtf8(kFixture));
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
+        SessionTest::SetUp();
         services.setCompany(1);
         services.clearInList(97);
-        errors::setHandler([this](const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            errorsSeen << (app ? app->message() : QString::fromUtf8(e.what()));
-        });
         screen.reader = &reader;
     }
 
     void TearDown() override
     {
         EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
-        errors::setHandler({});
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
+        SessionTest::TearDown();
     }
 
     QString today() const { return services.serverDateTime().date().toString(QStringLiteral("dd/MM/yyyy")); }
 
     QTemporaryDir temp;
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
-    Session session{db, routines, services, ui.seam};
     Screen screen;
     RecordingReader reader;
     ShippingMessages messages{session, screen};
@@ -248,7 +233,6 @@ protected:
     seam::Interaction realSeam{real, ui.clock, ui.workstation, ui.sounds, ui.printing};
     Session realSession{db, routines, services, realSeam};
     ShippingMessages realMessages{realSession, screen};
-    QStringList errorsSeen;
 };
 
 // ---------------------------------------------------------------------------

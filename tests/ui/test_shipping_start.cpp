@@ -2,18 +2,14 @@
 // a connection of their own, the plate dialog and its weighing search, the
 // checks in their order, the start record and the detail screen.
 
-#include "Database.h"
-#include "ErrorGuard.h"
 #include "Errors.h"
 #include "ManifestList.h"
 #include "PasswordProof.h"
 #include "PlateWeighing.h"
-#include "ScriptedInteraction.h"
 #include "Session.h"
-#include "SharedServices.h"
+#include "SessionFixture.h"
 #include "ShippingDetailOpener.h"
 #include "ShippingStart.h"
-#include "SuiteRoutines.h"
 #include "TF_ExpedicaoLogin.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
 #include "TF_ExpedicaoPlaca.h"
@@ -142,7 +138,7 @@ private:
     ConsultaScript& m_s;
 };
 
-class ShippingStartTest : public ::testing::Test {
+class ShippingStartTest : public SessionTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -170,23 +166,11 @@ protected:
     void SetUp() override
     {
         testdb::adminExec(QString::fromUtf8(kFixture));
-        testdb::openHostConnection(QStringLiteral("host"));
-        db.attach(QStringLiteral("host"));
+        SessionTest::SetUp();
         services.setCompany(1);
         ui.workstation.setComputerName(QStringLiteral("doca-3"));
         ui.workstation.setTempFolder(temp.path());
-        errors::setHandler([this](const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            errorsSeen << (app ? app->message() : QString::fromUtf8(e.what()));
-        });
         ui.dialogs.onModal([this](QDialog& d) { return drive(d); });
-    }
-
-    void TearDown() override
-    {
-        errors::setHandler({});
-        db.detach();
-        testdb::closeConnection(QStringLiteral("host"));
     }
 
     // Puts the fixture back (for tables of cases inside one test).
@@ -288,13 +272,6 @@ protected:
     }
 
     QTemporaryDir temp;
-    ScriptedInteraction ui;
-    Database db;
-    SuiteRoutines routines{db};
-    SharedServices services{db, routines, ui.seam};
-    Session session{db, routines, services, ui.seam};
-    QStringList errorsSeen;
-
     QString typedPassword;
     QString typedPlate; // empty: cancel the plate dialog
     QStringList platesOffered;
