@@ -5,8 +5,8 @@
 --   50,000 manifests spread evenly over the last 1,096 days (about 45 a day,
 --   so the list's 15-day period holds some 700), each with 1-6 orders of 1-8
 --   items; shipped labels (item_pedido_lote) with their boxes (lote_entrada)
---   on part of the shipped items, a stock of unshipped boxes, truck weighings,
---   load releases and shipping records.
+--   on part of the shipped items, a stock of unshipped boxes (over a million
+--   boxes in all), truck weighings, load releases and shipping records.
 --
 -- Statuses follow the age of a manifest: the last days are mostly pending or
 -- in process, older ones concluded (shipped or invoiced) and mostly sealed,
@@ -406,8 +406,13 @@ SELECT c.id, c.item, c.numero_caixa, c.peso, c.numero_caixa, c.data_producao,
        c.codigo_almoxarifado, 0, 'DOCA0' || (1 + c.id % 3)::text, c.tara, 'EXPEDIDOR'
   FROM vol_caixa c;
 
--- Boxes in stock, produced over the last 30 days and not shipped yet.
-\set n_estoque 20000
+-- Boxes in stock, produced over the last 30 days and not shipped yet: enough
+-- for the box lookups to run on more than a million boxes in all
+-- (psql -v n_estoque=N sets another number).
+\if :{?n_estoque}
+\else
+\set n_estoque 620000
+\endif
 INSERT INTO vol_caixa (id, item, s, sequencial_produto, peso_liquido, tara, dias_validade,
                        codigo_almoxarifado, data, unidade, numero_caixa, peso, data_producao)
 SELECT x.id, NULL, 0, pr.sequencial_produto, pr.peso_liquido, pr.tara, pr.dias_validade,

@@ -80,3 +80,67 @@ void SuiteRoutines::chamaProcedimentoIntegracao(const QString& procedure, const 
     sql += QLatin1Char(')');
     m_db.exec(sql, params);
 }
+
+std::optional<qint64> SuiteRoutines::gravaEtiqueta(const EtiquetaPedido& e) const
+{
+    const QVariant nulo;
+    const QVariant id = m_db.scalar(
+        QStringLiteral("SELECT zarlo_ven.pkg_item_pedido_lote__grava_etiqueta("
+                       ":aceita::integer, :encerra::integer, :item::bigint, :id_lote::text, :peso::numeric,"
+                       " :quantidade::numeric, :numero_caixa::text, :data_producao::date, :codigo_produto::text,"
+                       " :importado::integer, :almoxarifado::integer, :lendo_gancheira::integer,"
+                       " :tara_total::numeric, :id_lote_entrada::bigint, :nome_terminal::text,"
+                       " :id_capote::bigint, :tara::numeric, :empresa::integer, :id_item_prateleira::bigint,"
+                       " NULLIF(:logs::text, '')::jsonb) AS id_item_pedido_lote"),
+        {{"aceita", e.aceita ? 1 : 0},
+         {"encerra", e.encerra ? 1 : 0},
+         {"item", e.sequencialItemPedido},
+         {"id_lote", e.idLote},
+         {"peso", e.peso},
+         {"quantidade", e.quantidade},
+         {"numero_caixa", e.numeroCaixa},
+         {"data_producao", e.dataProducao.isValid() ? QVariant(e.dataProducao) : nulo},
+         {"codigo_produto", e.codigoProduto},
+         {"importado", e.importado ? 1 : 0},
+         {"almoxarifado", e.codigoAlmoxarifado},
+         {"lendo_gancheira", e.lendoGancheira ? 1 : 0},
+         {"tara_total", e.taraTotal},
+         {"id_lote_entrada", e.idLoteEntrada},
+         {"nome_terminal", e.nomeTerminal},
+         {"id_capote", e.idItemPedidoLoteCapote},
+         {"tara", e.tara},
+         {"empresa", e.codigoEmpresa},
+         {"id_item_prateleira", e.idItemPrateleira},
+         {"logs", e.logs}});
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+void SuiteRoutines::atualizaItemPedido(qint64 sequencialItemPedido, bool caixas) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(:item::bigint, :caixas::integer)"),
+              {{"item", sequencialItemPedido}, {"caixas", caixas ? 1 : 0}});
+}
+
+void SuiteRoutines::setRecepcaoTriangular(int flag) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_item_pedido_lote__set_recepcao_triangular(:flag::integer)"),
+              {{"flag", flag}});
+}
+
+void SuiteRoutines::desmontarPallet(qint64 idPallet, int opcao) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_pcp.pkg_pallet__desmontar_pallet(:pallet::bigint, :opcao::integer)"),
+              {{"pallet", idPallet}, {"opcao", opcao}});
+}
+
+int SuiteRoutines::validaBloqueioProducao(int codigoEmpresa, const QVariant& codigoMaterial,
+                                          const QString& numeroCaixa) const
+{
+    return m_db
+        .scalar(QStringLiteral("SELECT zarlo_mat.pkg_saldo_estoque__valida_bloqueio_producao("
+                               ":empresa::integer, :material::integer, :caixa::text) AS resultado"),
+                {{"empresa", codigoEmpresa}, {"material", codigoMaterial}, {"caixa", numeroCaixa}})
+        .toInt();
+}

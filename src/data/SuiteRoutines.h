@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class Database;
 
@@ -40,6 +43,47 @@ public:
 
     // zarlo_ven.pkg_layout_exp: marks a label layout as used today.
     void setarDataUtilizacao(qint64 idLayoutExp) const;
+
+    // zarlo_ven.pkg_item_pedido_lote: one label recorded on an order item
+    // (Q_Item_Lote). The box is locked and "already shipped" asked again
+    // inside the call; see db/schema/230_routines_expedicao.sql.
+    struct EtiquetaPedido {
+        bool aceita = true;     // write the label
+        bool encerra = false;   // close the item
+        qint64 sequencialItemPedido = 0;
+        QString idLote;         // the code being processed
+        double peso = 0;
+        double quantidade = 1;
+        QString numeroCaixa;
+        QDate dataProducao;
+        QString codigoProduto;
+        bool importado = false;
+        QVariant codigoAlmoxarifado;  // null: none
+        bool lendoGancheira = false;
+        double taraTotal = 0;
+        QVariant idLoteEntrada;
+        QString nomeTerminal;
+        QVariant idItemPedidoLoteCapote;
+        double tara = 0;
+        int codigoEmpresa = 0;        // company of the already-shipped rule
+        QVariant idItemPrateleira;    // the box's shelf slot, freed with the label
+        QString logs;                 // item log rows, a JSON array (empty: none)
+    };
+    // The new label's id; 0 when only the item was closed; nothing when the
+    // box was refused as already shipped (nothing was written).
+    std::optional<qint64> gravaEtiqueta(const EtiquetaPedido& etiqueta) const;
+    // Recomputes an item's shipped totals and, with `caixas`, the shipped
+    // state of its boxes.
+    void atualizaItemPedido(qint64 sequencialItemPedido, bool caixas = true) const;
+    void setRecepcaoTriangular(int flag) const;
+
+    // zarlo_pcp.pkg_pallet: dismantles a pallet (its boxes leave it).
+    void desmontarPallet(qint64 idPallet, int opcao) const;
+
+    // zarlo_mat.pkg_saldo_estoque: whether a box in stock may be sold:
+    // 1 chamber not available for sale, 2 not yet released by production,
+    // anything else yes.
+    int validaBloqueioProducao(int codigoEmpresa, const QVariant& codigoMaterial, const QString& numeroCaixa) const;
 
     // A procedure whose name is data (the integration registry): the name is
     // checked as a qualified identifier and quoted; the arguments are bound.

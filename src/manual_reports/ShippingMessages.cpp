@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DateFormat.h"
+#include "LabelData.h"
 #include "LabelDetails.h"
 #include "LabelLookups.h"
 #include "PictureFormat.h"
@@ -24,24 +25,6 @@ const QString kProduto = QStringLiteral(" Produto : ");
 const QString kPeso = QStringLiteral(" Peso : ");
 const QString kData = QStringLiteral(" Data : ");
 const QString kWeightPicture = QStringLiteral(",0.000");
-
-// A label's digits as a number; `fallback` when they are not one.
-int toIntOr(const QString& text, int fallback)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
-// The production date printed on a label as YYMMDD from `posicao`; a pair
-// that is not a number reads as 1. Invalid (30 February) when it is no date.
-QDate labelDate(const QString& code, int posicao)
-{
-    const int yy = toIntOr(BarcodeLayout::copy(code, posicao, 2), 1);
-    const int mm = toIntOr(BarcodeLayout::copy(code, posicao + 2, 2), 1);
-    const int dd = toIntOr(BarcodeLayout::copy(code, posicao + 4, 2), 1);
-    return QDate(yy < 100 ? 2000 + yy : yy, mm, dd);
-}
 
 struct ProductValues {
     QString codigo;
@@ -223,10 +206,12 @@ QStringList ShippingMessages::productBar(const QString& codigo) const
                 v.produto = box->codigoProduto;
             } else {
                 const QString ean = layout.cut(code, QStringLiteral("EAN13"));
-                if (!ean.isEmpty())
-                    v.produto = labellookup::productByEan(db, ean);
-                else if (!numeroCaixa.isEmpty() && (anyBox = labellookup::anyBox(db, numeroCaixa)))
+                if (!ean.isEmpty()) {
+                    if (const std::optional<labeldata::EanProduct> p = labeldata::productByEan(db, ean))
+                        v.produto = p->codigoProduto;
+                } else if (!numeroCaixa.isEmpty() && (anyBox = labellookup::anyBox(db, numeroCaixa))) {
                     v.produto = anyBox->codigoProduto;
+                }
             }
 
             double peso = 0;
@@ -235,7 +220,7 @@ QStringList ShippingMessages::productBar(const QString& codigo) const
             } else {
                 int decimais = 2;
                 if (layout.field(QStringLiteral("NUMERO_DECIMAIS")).posicao != 0)
-                    decimais = toIntOr(layout.cut(code, QStringLiteral("NUMERO_DECIMAIS")), 0);
+                    decimais = BarcodeLayout::integer(layout.cut(code, QStringLiteral("NUMERO_DECIMAIS")), 0);
                 if (!code.isEmpty()) {
                     bool isNumber = false;
                     const double raw = (QLatin1Char('0') + layout.cut(code, QStringLiteral("PESO_LIQUIDO")).trimmed())
@@ -253,7 +238,7 @@ QStringList ShippingMessages::productBar(const QString& codigo) const
             } else {
                 const BarcodeField producao = layout.field(QStringLiteral("DATA_PRODUCAO"));
                 if (producao.posicao != 0)
-                    data = labelDate(code, producao.posicao);
+                    data = BarcodeLayout::dateAt(code, producao.posicao);
                 if (!data.isValid() && anyBox)
                     data = anyBox->dataProducao;
             }

@@ -21,6 +21,7 @@ namespace detailsql {
 // (1 = no item left unshipped), tem_item_lote (labels of the order), liberado
 // (item log rows with liberacao = 1), itens_expedido (items, when all are
 // shipped, else 0), remessa_armazenagem, retorno_benef_terceiro,
+// gera_consistencia_entrada (the category's, 0 when unset),
 // almoxarifado_exp_carne_osso (the category's, 0 when unset),
 // codigo_almoxarifado_terceiro (the client's own active warehouse, else the
 // category's warehouse when almoxarifado_exp_carne_osso = 1, else null),

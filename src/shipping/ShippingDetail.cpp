@@ -39,7 +39,8 @@ ShippingDetail::ShippingDetail(ManifestList& list)
       Q_Totalizacao_Romaneio(list.session().db), Q_DadosVeiculo(list.session().db),
       Q_Parametro_Venda(list.session().db), Q_Parametros(list.session().db),
       Q_ParametroExportacao(list.session().db), Q_DetalhesProduto(list.session().db),
-      Q_LinhaProducao(list.session().db), Q_LinhaPadrao(list.session().db), mensagens(list.session(), *this),
+      Q_LinhaProducao(list.session().db), Q_LinhaPadrao(list.session().db), decoder(list.session().db),
+      mensagens(list.session(), *this),
       m_list(list), m_session(list.session())
 {
     Q_Pedidos.setSql(detailsql::kPedidos);
@@ -174,6 +175,7 @@ void ShippingDetail::FormShow()
     contrato_exportacao = config("contrato_exportacao").toString();
     v_utiliza_rastreabilidade = config("utiliza_rastreabilidade").toInt();
     v_forma_faturamento = config("forma_faturamento").toString();
+    filtraTipoEmbarque = config("filtra_tipo_embarque_expedicao").toInt();
     const QVariant manual = funcionario("permite_expedicao_manual");
     if (!manual.isNull())
         controls.setEnabled(QStringLiteral("B_Manual"), manual.toInt() == 1);
@@ -202,7 +204,8 @@ void ShippingDetail::FormShow()
     Q_Pedidos.setSql(pedidos);
     Q_Pedidos.setParam(QStringLiteral("SEQUENCIAL_ROMANEIO"), sequencialRomaneio());
     Q_Pedidos.open();
-    Q_PedidosAfterScroll();
+    if (!afterScrollOnSignal)
+        Q_PedidosAfterScroll();
 
     // 17: production lines.
     Q_LinhaProducao.setParams(empresa);
@@ -332,13 +335,26 @@ void ShippingDetail::openItens()
 {
     if (LendoMultiplasEtiquetas || vLendoPalletTendal)
         return;
-    if (config("filtra_tipo_embarque_expedicao").toInt() == 1)
+    if (filtraTipoEmbarque == 1)
         localItens = !readerMode() ? QVariant(2) : m_list.versao_controle_estoque == 2 ? QVariant() : QVariant(1);
-    Q_Itens.setParam(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido("sequencial_pedido"));
+    // The same order read again keeps its item under the cursor.
+    const QVariant sequencialPedido = pedido("sequencial_pedido");
+    const bool mesmoPedido = Q_Itens.isOpen() && Q_Itens.param(QStringLiteral("SEQUENCIAL_PEDIDO")) == sequencialPedido &&
+                             Q_Itens.param(QStringLiteral("LOCAL")) == localItens;
+    const QVariant itemAtual = mesmoPedido && Q_Itens.currentRow() >= 0
+                                   ? Q_Itens.value(QStringLiteral("sequencial_item_pedido"))
+                                   : QVariant();
+    Q_Itens.setParam(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido);
     Q_Itens.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa());
     Q_Itens.setParam(QStringLiteral("LOCAL"), localItens);
-    Q_Itens.open();
-    Q_ItensAfterScroll();
+    if (mesmoPedido)
+        Q_Itens.refresh();
+    else
+        Q_Itens.open();
+    if (!itemAtual.isNull() && Q_Itens.value(QStringLiteral("sequencial_item_pedido")) != itemAtual)
+        Q_Itens.locate(QStringLiteral("sequencial_item_pedido"), itemAtual);
+    if (!afterScrollOnSignal)
+        Q_ItensAfterScroll();
     refreshTotals();
 }
 
@@ -364,13 +380,7 @@ void ShippingDetail::Q_PedidosAfterScroll()
     if (Estorno) {
         openItens();
     } else {
-        const bool consistencia =
-            m_session.db
-                .scalar(QStringLiteral("SELECT GERA_CONSISTENCIA_ENTRADA FROM ZARLO_VEN.CATEGORIA_PEDIDO CP "
-                                       "  JOIN ZARLO_VEN.PEDIDO PE ON PE.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO "
-                                       " WHERE PE.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
-                        {{"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")}})
-                .toInt() != 0;
+        const bool consistencia = pedido("gera_consistencia_entrada").toInt() != 0;
         const bool empresaDoCliente =
             consistencia &&
             !m_session.db
@@ -392,7 +402,9 @@ void ShippingDetail::Q_PedidosAfterScroll()
         controls.setEnabled(QStringLiteral("rbEmbarqueBalanca"), true);
     }
 
-    showSelectedProduct();
+    // Reopened items show their product themselves.
+    if (LendoMultiplasEtiquetas || vLendoPalletTendal)
+        showSelectedProduct();
 
     const bool aberto = pedido("situacao").toString() == QLatin1String("A");
     if (!aberto) {
@@ -635,7 +647,8 @@ void ShippingDetail::b_liberar_faturamentoClick()
     Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), sequencialPedido);
     if (pedido("expedido").toInt() == 1 && row + 1 < Q_Pedidos.rowCount())
         Q_Pedidos.setCurrentRow(row + 1);
-    Q_PedidosAfterScroll();
+    if (!afterScrollOnSignal)
+        Q_PedidosAfterScroll();
 }
 
 // --- After an accepted label ---
@@ -658,7 +671,8 @@ void ShippingDetail::etiquetaAceita(bool skipMove)
         if (orderCompleted)
             orderCompleted();
     }
-    Q_PedidosAfterScroll();
+    if (!afterScrollOnSignal)
+        Q_PedidosAfterScroll();
 }
 
 // --- Colours ---

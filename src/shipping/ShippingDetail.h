@@ -2,6 +2,7 @@
 
 #include "ControlModel.h"
 #include "Dataset.h"
+#include "LabelDecoder.h"
 #include "ShippingMessageHost.h"
 #include "ShippingMessages.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 
 class ManifestList;
+class ReadingChain;
 struct Session;
 
 // A label to create for one weighed unit (the traceability list).
@@ -82,6 +84,11 @@ public:
     double peso_maximo = 0;
     double peso_minimo = 0;
     QVariant localItens;               // :LOCAL of the items (kept between openings)
+    int filtraTipoEmbarque = 0;        // configuration FILTRA_TIPO_EMBARQUE_EXPEDICAO
+    // The screen runs Q_PedidosAfterScroll / Q_ItensAfterScroll whenever the
+    // datasets move; the steps that reopen or move them then leave those to
+    // the screen instead of running them a second time.
+    bool afterScrollOnSignal = false;
 
     // --- Datasets ---
     Dataset Q_Pedidos;
@@ -95,6 +102,23 @@ public:
     Dataset Q_DetalhesProduto;
     Dataset Q_LinhaProducao;
     Dataset Q_LinhaPadrao;
+
+    // --- Label reading ---
+    // Layouts of the codes being read and the production row of a box
+    // (Q_LoteEntrada); the box reading decodes with it too.
+    LabelDecoder decoder;
+    // The readings a decoded code goes on to (box, item selection, pallets);
+    // none set: a code is decoded and nothing else happens.
+    ReadingChain* readingChain = nullptr;
+    // A code left in the barcode field (a keyboard-wedge reader ends it with
+    // Enter): the label-read log, the box number cut out of the code, the
+    // item selection and the reading the code's kind asks for.
+    void EditCodBarraExit(const QString& text);
+    // A label typed in the manual shipping screen: read whole.
+    void ExecutaLeituraManual(const QString& STR);
+    // A refused code: its message, the code forgotten and, with a scale file,
+    // the scale switch turned off.
+    void recusa(const LabelMessage& message);
 
     // --- Steps ---
     void FormCreate();

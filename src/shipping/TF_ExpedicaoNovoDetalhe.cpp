@@ -42,12 +42,17 @@ QString units(const QVariant& v)
 } // namespace
 
 TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* parent)
-    : TF_Single_Form(list.session(), parent), Estorno(m_detail.Estorno), m_detail(list)
+    : TF_Single_Form(list.session(), parent), Estorno(m_detail.Estorno), m_detail(list),
+      m_reading(m_detail, standardReadingScreens())
 {
     build();
     m_binder = new ControlBinder(m_detail.controls, *this);
     m_detail.focus = [this](const QString& name) { focusControl(name); };
     m_detail.orderCompleted = [this] { session().ui.sounds.beep(); };
+    m_detail.afterScrollOnSignal = true;  // connectHandlers() follows the datasets
+    m_detail.readingChain = &m_reading;
+    m_reading.etiquetaAceita = [this](bool mantemPedido) { etiquetaAceita(mantemPedido); };
+    m_reading.atualizaTela = [this] { showTotals(); };
 
     TimerLeitorUSB = new QTimer(this);
     TimerLeitorUSB->setObjectName(QStringLiteral("TimerLeitorUSB"));
@@ -88,8 +93,13 @@ void TF_ExpedicaoNovoDetalhe::connectHandlers()
     connect(TimerLeitorUSB, &QTimer::timeout, this, guarded(&TF_ExpedicaoNovoDetalhe::TimerLeitorUSBTimer));
     connect(TimerEtiquetaLida, &QTimer::timeout, this, guarded(&TF_ExpedicaoNovoDetalhe::TimerEtiquetaLidaTimer));
     connect(TmrPesoConfirmado, &QTimer::timeout, this, [this] { m_detail.controls.setVisible(QStringLiteral("LabelPesoConfirmado"), false); });
-    connect(EditCodBarra, &QLineEdit::textChanged, this,
-            [this] { m_detail.controls.setVisible(QStringLiteral("pnlEtiquetaExpedida"), false); });
+    // The next code typed hides the accepted-label panel; the field emptied
+    // after a reading does not.
+    connect(EditCodBarra, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            m_detail.controls.setVisible(QStringLiteral("pnlEtiquetaExpedida"), false);
+    });
+    connect(EditCodBarra, &QLineEdit::editingFinished, this, &TF_ExpedicaoNovoDetalhe::EditCodBarraExit);
     EditCodBarra->installEventFilter(this);
     Edit_Carcaca->installEventFilter(this);
 
@@ -220,6 +230,21 @@ void TF_ExpedicaoNovoDetalhe::EditCodBarraKeyPress()
     // hand on the keyboard does not.
     if (!m_detail.permiteCodBarManual && !TimerLeitorUSB->isActive())
         TimerLeitorUSB->start();
+}
+
+void TF_ExpedicaoNovoDetalhe::EditCodBarraExit()
+{
+    // A message shown by the reading takes the focus away from the field;
+    // that is no second code.
+    if (m_lendoCodigo)
+        return;
+    m_lendoCodigo = true;
+    const QString code = EditCodBarra->text();
+    // The code was taken whole: the typing guard has nothing left to clear.
+    TimerLeitorUSB->stop();
+    errors::guard([this, &code] { m_detail.EditCodBarraExit(code); });
+    m_lendoCodigo = false;
+    showTotals();
 }
 
 void TF_ExpedicaoNovoDetalhe::TimerLeitorUSBTimer()
@@ -396,9 +421,9 @@ void TF_ExpedicaoNovoDetalhe::B_ManualClick()
         action();
 }
 
-void TF_ExpedicaoNovoDetalhe::etiquetaAceita()
+void TF_ExpedicaoNovoDetalhe::etiquetaAceita(bool mantemPedido)
 {
-    m_detail.etiquetaAceita(!Edit_Carcaca->text().isEmpty());
+    m_detail.etiquetaAceita(mantemPedido || !Edit_Carcaca->text().isEmpty());
     session().ui.sounds.beep();
     TimerEtiquetaLida->start();
     showTotals();

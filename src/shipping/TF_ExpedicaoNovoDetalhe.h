@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoxReading.h"
 #include "ShippingDetail.h"
 #include "TF_Global_Form.h"
 
@@ -34,6 +35,8 @@ public:
 
     ManifestList& list() const { return m_detail.list(); }
     ShippingDetail& detail() { return m_detail; }
+    // The box reading the screen's codes go to.
+    BoxReading& reading() { return m_reading; }
 
     // Reversing shipped labels (true) instead of shipping them.
     bool& Estorno;
@@ -134,6 +137,9 @@ public:
     void TimerLeitorUSBTimer();
     void TimerEtiquetaLidaTimer();
     void EditCodBarraKeyPress();
+    // The barcode field was left (Enter, as a keyboard-wedge reader ends a
+    // code, or the focus went elsewhere): its code is read.
+    void EditCodBarraExit();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void b_detalheClick();
     void SpeedButton1Click();
@@ -141,8 +147,9 @@ public:
     void btnPalletsGanchosClick();
     void b_liberar_faturamentoClick();
     void B_ManualClick();
-    // After an accepted label: feedback, counter, next order.
-    void etiquetaAceita();
+    // After an accepted label: feedback, counter, next order (unless the
+    // order is kept, or a carcass is being read).
+    void etiquetaAceita(bool mantemPedido = false);
 
     // What the later work plugs in (reading, weighing, reversal...): the
     // buttons exist now; an action without a handler does nothing.
@@ -169,9 +176,11 @@ private:
     void focusControl(const QString& name);
 
     ShippingDetail m_detail;
+    BoxReading m_reading;
     ControlBinder* m_binder = nullptr;
     DatasetModel* m_pedidos = nullptr;
     DatasetModel* m_itens = nullptr;
     DatasetModel* m_composicao = nullptr;
     bool m_shown = false;
+    bool m_lendoCodigo = false;  // a code of the barcode field is being read
 };

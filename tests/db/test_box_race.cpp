@@ -1,0 +1,169 @@
+// Two stations read the same boxes at the same moment: each station is a
+// thread with its own connection and its own screen logic (manifest list,
+// detail, box reading), as two workstations of the dock are. Whatever the
+// timing, a box is shipped once: one reading records it, the other is
+// refused as already shipped and writes nothing.
+
+#include "BoxReading.h"
+#include "Database.h"
+#include "ManifestList.h"
+#include "ScriptedInteraction.h"
+#include "Session.h"
+#include "SharedServices.h"
+#include "ShippingDetail.h"
+#include "SuiteRoutines.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <barrier>
+#include <exception>
+#include <thread>
+
+namespace {
+
+constexpr int kBoxes = 60;
+
+// The demo plant with an order of picanha boxes on manifest 7001, the
+// layout of an 11-digit box label and the boxes in stock.
+const QString kFixtures = QStringLiteral(R"SQL(
+INSERT INTO zarlo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (9201, 11);
+INSERT INTO zarlo_pcp.item_parametro_codigo_barras (id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos)
+VALUES (9201, 'NUMERO_CAIXA', 1, 11);
+UPDATE zarlo.config_zarlo SET utiliza_validacao_carga_exped = 0;
+UPDATE zarlo_ven.parametros SET ativa_controle_log_etiqueta = 0 WHERE codigo_empresa = 1;
+INSERT INTO zarlo_ven.pedido (sequencial_pedido, numero_pedido, sequencial_romaneio, codigo_empresa, codigo_cliente,
+                              codigo_representante, sequencial_categoria_pedido, situacao, expedido, reentrega,
+                              local_expedicao, ordem_carregamento, fechado)
+VALUES (790201, '790201', 7001, 1, 1001, 501, 1, 'A', 0, 0, 'L', 9, 1);
+INSERT INTO zarlo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, expedido,
+                                   modo_embarque, quantidade, quantidade_original, quantidade_corte, quantidade_faturar,
+                                   quantidade_expedido, quantidade_peso, tipo_unidade_medida, desativar_contrato,
+                                   permite_carregar_producao_dia)
+VALUES (79020101, 790201, 1001, 0, 'L', 1000, 1000, 0, 1000, 0, 0, 'U', 0, 0);
+INSERT INTO zarlo_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, peso_expedido, tara_total,
+       quantidade, data_producao, data_impressa, data_validade, data_etiqueta, codigo_almoxarifado,
+       id_endereco_almoxarifado, cancelado, bloqueado, liberado, expedido, codigo_sif, origem)
+SELECT 8700000 + g, '78' || lpad((8700000 + g)::text, 9, '0'), 1001, 20 + g / 100.0, 0, 0.95, 1,
+       current_date - 3, current_date - 3, current_date + 57, now() - interval '3 days', 10, 101, 0, 0, 1, 0, '3125', 'P'
+  FROM generate_series(1, 60) g;
+)SQL");
+
+QString boxNumber(int i)
+{
+    return QStringLiteral("78%1").arg(8700000 + i, 9, 10, QLatin1Char('0'));
+}
+
+struct Outcome {
+    bool gravou = false;
+    bool vErro = false;
+    bool failed = false;
+    QString error;
+};
+
+// One station: its connection, session and screen logic live in its thread.
+void station(int index, std::barrier<>& sync, std::vector<Outcome>& outcomes)
+{
+    const QString connection = QStringLiteral("estacao-%1").arg(index);
+    testdb::openHostConnection(connection);
+    {
+        ScriptedInteraction ui;
+        ui.workstation.setComputerName(QStringLiteral("doca-%1").arg(index));
+        Database db;
+        db.attach(connection);
+        SuiteRoutines routines{db};
+        SharedServices services{db, routines, ui.seam};
+        Session session{db, routines, services, ui.seam};
+        services.setCompany(1);
+        ManifestList list{session};
+        list.formShow();
+        list.concluido = true;
+        list.atualizaRomaneio();
+        ShippingDetail detail(list);
+        std::unique_ptr<BoxReading> reading;
+        bool ready = list.Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), 7001);
+        if (ready) {
+            detail.FormCreate();
+            detail.FormShow();
+            reading = std::make_unique<BoxReading>(detail);
+            detail.readingChain = reading.get();
+            ready = detail.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 790201);
+            detail.Q_PedidosAfterScroll();
+        }
+        for (int i = 1; i <= kBoxes; ++i) {
+            sync.arrive_and_wait();
+            Outcome& o = outcomes[size_t(i - 1)];
+            if (!ready) {
+                o.failed = true;
+                o.error = QStringLiteral("the station did not open the manifest");
+                continue;
+            }
+            try {
+                detail.EditCodBarraExit(boxNumber(i));
+                o.gravou = detail.gravou;
+                o.vErro = detail.vErro;
+            } catch (const std::exception& e) {
+                o.failed = true;
+                o.error = QString::fromUtf8(e.what());
+            }
+        }
+        db.detach();
+    }
+    testdb::closeConnection(connection);
+}
+
+class BoxRaceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testdb::loadDemoPlant();
+        testdb::adminExec(kFixtures);
+    }
+};
+
+TEST_F(BoxRaceTest, TwoStationsReadingTheSameBoxesShipEachBoxOnce)
+{
+    std::barrier sync(2);
+    std::vector<Outcome> first(kBoxes);
+    std::vector<Outcome> second(kBoxes);
+    std::thread a(station, 1, std::ref(sync), std::ref(first));
+    std::thread b(station, 2, std::ref(sync), std::ref(second));
+    a.join();
+    b.join();
+
+    int winsFirst = 0;
+    for (int i = 0; i < kBoxes; ++i) {
+        SCOPED_TRACE(boxNumber(i + 1).toStdString());
+        const Outcome& x = first[size_t(i)];
+        const Outcome& y = second[size_t(i)];
+        ASSERT_FALSE(x.failed) << x.error.toStdString();
+        ASSERT_FALSE(y.failed) << y.error.toStdString();
+        // One recorded it; the other was refused (vErro) and recorded nothing.
+        EXPECT_NE(x.gravou, y.gravou);
+        EXPECT_EQ(x.vErro, !x.gravou);
+        EXPECT_EQ(y.vErro, !y.gravou);
+        winsFirst += x.gravou ? 1 : 0;
+        EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT count(*) FROM zarlo_ven.item_pedido_lote "
+                                                     "WHERE numero_caixa = '%1'").arg(boxNumber(i + 1)))
+                      .toInt(),
+                  1);
+    }
+    // The item and the boxes as the database keeps them: every box shipped,
+    // tied to its only label, counted once.
+    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT quantidade_expedido FROM zarlo_ven.item_pedido "
+                                                 "WHERE sequencial_item_pedido = 79020101"))
+                  .toInt(),
+              kBoxes);
+    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT count(*) FROM zarlo_pcp.lote_entrada le "
+                                                 "  JOIN zarlo_ven.item_pedido_lote l "
+                                                 "    ON l.id_item_pedido_lote = le.id_item_pedido_lote "
+                                                 " WHERE le.id_lote_entrada BETWEEN 8700001 AND 8700060 "
+                                                 "   AND le.expedido = 1 AND l.numero_caixa = le.numero_caixa"))
+                  .toInt(),
+              kBoxes);
+    std::printf("[ boxes recorded by the first station: %d of %d ]\n", winsFirst, kBoxes);
+}
+
+} // namespace
