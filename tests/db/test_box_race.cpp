@@ -29,6 +29,11 @@ constexpr int kBoxes = 60;
 // The demo plant with an order of picanha boxes on manifest 7001, the
 // layout of an 11-digit box label and the boxes in stock.
 const QString kFixtures = QStringLiteral(R"SQL(
+-- The test's own layouts and label settings replace the demo plant's.
+DELETE FROM zarlo_pcp.item_parametro_codigo_barras;
+DELETE FROM zarlo_pcp.parametro_codigo_barras;
+DELETE FROM zarlo_pcp.parametro_numero_etiqueta;
+DELETE FROM zarlo_ven.produto_ean;
 INSERT INTO zarlo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (9201, 11);
 INSERT INTO zarlo_pcp.item_parametro_codigo_barras (id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos)
 VALUES (9201, 'NUMERO_CAIXA', 1, 11);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -133,6 +134,14 @@ void closeConnection(const QString& connectionName)
 
 void loadDemoPlant()
 {
+    // The demo's login roles belong to the whole cluster: two test programs
+    // loading it at once would update the same roles concurrently.
+    QLockFile lock(socketFolder() + QStringLiteral("/demo-load.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        ADD_FAILURE() << "the demo plant's load lock could not be taken";
+        return;
+    }
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), {QStringLiteral(EXPEDICAO_SOURCE_DIR "/tools/db.sh"), QStringLiteral("load-demo"),

@@ -30,6 +30,11 @@
 // The weight band of a box is wide (peso_maximo_expedicao 400 %) so that the
 // item's own band decides; vehicle capacity is not checked here.
 inline const QString kFixtures = QStringLiteral(R"SQL(
+-- The test's own layouts and label settings replace the demo plant's.
+DELETE FROM zarlo_pcp.item_parametro_codigo_barras;
+DELETE FROM zarlo_pcp.parametro_codigo_barras;
+DELETE FROM zarlo_pcp.parametro_numero_etiqueta;
+DELETE FROM zarlo_ven.produto_ean;
 INSERT INTO zarlo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (9201, 11), (9202, 16);
 INSERT INTO zarlo_pcp.item_parametro_codigo_barras (id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos)
 VALUES (9201, 'NUMERO_CAIXA', 1, 11), (9202, 'NUMERO_CAIXA', 1, 16);

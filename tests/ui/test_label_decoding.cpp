@@ -26,6 +26,11 @@ namespace {
 // EANs, boxes in stock, a production order with its item, a composite
 // reception and two pallets.
 const QString kFixtures = QStringLiteral(R"SQL(
+-- The test's own layouts and label settings replace the demo plant's.
+DELETE FROM zarlo_pcp.item_parametro_codigo_barras;
+DELETE FROM zarlo_pcp.parametro_codigo_barras;
+DELETE FROM zarlo_pcp.parametro_numero_etiqueta;
+DELETE FROM zarlo_ven.produto_ean;
 INSERT INTO zarlo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES
     (9101, 10), (9102, 20), (9103, 14), (9104, 12), (9105, 30), (9106, 28), (9107, 21), (9108, 16), (9109, 13);
 INSERT INTO zarlo_pcp.item_parametro_codigo_barras (id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES
