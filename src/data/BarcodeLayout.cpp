@@ -16,7 +16,7 @@ const QString kLayout = QStringLiteral(
 
 } // namespace
 
-BarcodeLayout BarcodeLayout::forLength(const Database& db, int length)
+BarcodeLayout BarcodeLayout::forLength(Database& db, int length)
 {
     BarcodeLayout layout;
     layout.m_length = length;

@@ -21,7 +21,7 @@ struct BarcodeField {
 // DATA_PRODUCAO, ...
 class BarcodeLayout {
 public:
-    static BarcodeLayout forLength(const Database& db, int length);
+    static BarcodeLayout forLength(Database& db, int length);
 
     int length() const { return m_length; }
     // The plant described codes of this length (the layout has a field).

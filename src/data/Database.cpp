@@ -25,6 +25,7 @@ void Database::attach(const QString& hostConnectionName)
     QSqlDatabase db = QSqlDatabase::database(hostConnectionName, false);
     if (!db.isOpen())
         throw AppError(QStringLiteral("A conexão \"%1\" não está aberta.").arg(hostConnectionName));
+    forgetPrepared();
     m_db = db;
 }
 
@@ -32,6 +33,7 @@ void Database::detach()
 {
     if (m_db.isValid())
         Q_EMIT aboutToDetach();
+    forgetPrepared();
     m_db = QSqlDatabase();
     if (!m_ownConnectionName.isEmpty()) {
         {
@@ -107,8 +109,11 @@ void Database::fail(const QSqlError& error, const QString& sql) const
 QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
 {
     ensureOpen();
+    // Not forward-only: the driver would then fetch row by row and leave the
+    // connection busy until the last row is read, so that the session could
+    // not tell whether a transaction is open, and the next statement would
+    // cut the rows of this one short. Results here are small and read whole.
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!q.exec(sql))
             fail(q.lastError(), sql);
@@ -118,7 +123,15 @@ QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
     // would be one), so they do not reach it.
     if (!q.prepare(withoutComments(sql)))
         fail(q.lastError(), sql);
-    for (const QString& holder : placeholders(sql)) {
+    bind(q, placeholders(sql), params);
+    if (!q.exec())
+        fail(q.lastError(), sql);
+    return q;
+}
+
+void Database::bind(QSqlQuery& q, const QStringList& holders, const SqlParams& params)
+{
+    for (const QString& holder : holders) {
         const auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) {
             return p.first.compare(holder, Qt::CaseInsensitive) == 0;
         });
@@ -126,9 +139,61 @@ QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
             throw AppError(QStringLiteral("Parâmetro :%1 não informado.").arg(holder));
         q.bindValue(QLatin1Char(':') + holder, it->second);
     }
-    if (!q.exec())
-        fail(q.lastError(), sql);
-    return q;
+}
+
+namespace {
+// Statements kept prepared per session; the least recently used goes first.
+constexpr qsizetype kPreparedLimit = 200;
+}
+
+Database::Prepared& Database::prepared(const QString& sql)
+{
+    auto it = m_prepared.find(sql);
+    if (it != m_prepared.end())
+        return *it;
+    if (m_prepared.size() >= kPreparedLimit) {
+        auto oldest = m_prepared.begin();
+        for (auto i = m_prepared.begin(); i != m_prepared.end(); ++i) {
+            if (i->lastUse < oldest->lastUse)
+                oldest = i;
+        }
+        m_prepared.erase(oldest);
+    }
+    Prepared p{std::make_shared<QSqlQuery>(m_db), placeholders(sql), 0};
+    if (!p.query->prepare(withoutComments(sql)))
+        fail(p.query->lastError(), sql);
+    return *m_prepared.insert(sql, std::move(p));
+}
+
+void Database::forgetPrepared()
+{
+    m_prepared.clear();
+}
+
+std::shared_ptr<QSqlQuery> Database::execPrepared(const QString& sql, const SqlParams& params)
+{
+    ensureOpen();
+    for (int attempt = 0;; ++attempt) {
+        Prepared& p = prepared(sql);
+        p.lastUse = ++m_uses;
+        const std::shared_ptr<QSqlQuery> q = p.query;
+        bind(*q, p.placeholders, params);
+        if (q->exec())
+            return q;
+        const QSqlError error = q->lastError();
+        // The kept statement is gone or stale: a table changed under it
+        // ("cached plan must not change result type"), the session dropped
+        // it, or the connection was opened again. It is prepared again; run
+        // once more when no transaction was aborted by the failure.
+        const QString code = error.nativeErrorCode();
+        const bool stale = code == QLatin1String("0A000") || code == QLatin1String("26000") ||
+                           (code.isEmpty() && error.type() != QSqlError::ConnectionError);
+        if (stale)
+            m_prepared.remove(sql);
+        if (stale && attempt == 0 && !inTransaction())
+            continue;
+        fail(error, sql);
+    }
 }
 
 QString Database::withoutComments(const QString& sql)
@@ -184,11 +249,11 @@ QStringList Database::placeholders(const QString& sql)
     return names;
 }
 
-QVariant Database::scalar(const QString& sql, const SqlParams& params) const
+QVariant Database::scalar(const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q = exec(sql, params);
-    if (q.next())
-        return q.value(0);
+    const std::shared_ptr<QSqlQuery> q = execPrepared(sql, params);
+    if (q->next())
+        return q->value(0);
     return QVariant();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 // Named values bound to the ":NAME" placeholders of a statement. Names are
@@ -55,8 +57,16 @@ public:
 
     // Runs one statement with its named parameters; throws DatabaseError.
     QSqlQuery exec(const QString& sql, const SqlParams& params = {}) const;
+    // Runs a statement kept prepared for the session: the server parses and
+    // plans it once and reuses the plan, and each run is one round trip
+    // instead of three (prepare, execute, release). For the statements run
+    // again and again (the screens' queries, the label reading). The result
+    // is shared with the next run of the same text: read it before running
+    // that statement again.
+    std::shared_ptr<QSqlQuery> execPrepared(const QString& sql, const SqlParams& params = {});
     // First column of the first row; a null QVariant when there is no row.
-    QVariant scalar(const QString& sql, const SqlParams& params = {}) const;
+    // The statement is kept prepared (execPrepared).
+    QVariant scalar(const QString& sql, const SqlParams& params = {});
 
     bool inTransaction() const;
     void begin();
@@ -90,8 +100,19 @@ Q_SIGNALS:
 private:
     void ensureOpen() const;
     [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
+    // Binds the ":NAME" placeholders of `sql` from `params`.
+    static void bind(QSqlQuery& q, const QStringList& holders, const SqlParams& params);
+    struct Prepared {
+        std::shared_ptr<QSqlQuery> query;
+        QStringList placeholders;
+        quint64 lastUse = 0;
+    };
+    Prepared& prepared(const QString& sql);
+    void forgetPrepared();
 
     QSqlDatabase m_db;
+    QHash<QString, Prepared> m_prepared;  // by statement text
+    quint64 m_uses = 0;
     QString m_ownConnectionName;  // set while the module's own connection is open
     QStringList m_parameters;
 };

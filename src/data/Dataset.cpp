@@ -57,7 +57,8 @@ void Dataset::load(int wantedRow)
     SqlParams bound;
     for (const QString& holder : Database::placeholders(m_sql))
         bound.append({holder, param(holder)});
-    QSqlQuery q = m_db.exec(m_sql, bound);
+    const std::shared_ptr<QSqlQuery> found = m_db.execPrepared(m_sql, bound);  // read whole at once
+    QSqlQuery& q = *found;
     const QSqlRecord fields = q.record();
     const int columns = fields.count();
     std::vector<Row> rows;

@@ -77,12 +77,12 @@ QString likeEscaped(QString text)
 
 } // namespace
 
-int imprimeEmpresa(const Database& db)
+int imprimeEmpresa(Database& db)
 {
     return db.scalar(kImprimeEmpresa).toInt();
 }
 
-std::optional<EanProduct> productByEan(const Database& db, const QString& ean)
+std::optional<EanProduct> productByEan(Database& db, const QString& ean)
 {
     const QString escaped = likeEscaped(ean);
     for (const QString& pattern : {QLatin1Char('%') + escaped, escaped + QLatin1Char('%')}) {
@@ -94,12 +94,12 @@ std::optional<EanProduct> productByEan(const Database& db, const QString& ean)
     return std::nullopt;
 }
 
-bool palletExists(const Database& db, qint64 idPallet)
+bool palletExists(Database& db, qint64 idPallet)
 {
     return !db.scalar(kPalletExists, {{QStringLiteral("id_pallet"), idPallet}}).isNull();
 }
 
-QList<PalletBox> palletBoxes(const Database& db, qint64 idPallet)
+QList<PalletBox> palletBoxes(Database& db, qint64 idPallet)
 {
     QList<PalletBox> boxes;
     QSqlQuery q = db.exec(kPalletBoxes, {{QStringLiteral("id_pallet"), idPallet}});

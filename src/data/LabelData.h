@@ -40,7 +40,7 @@ extern const QString kLoteEntrada;
 
 // The label-number setting of the session's current company: 1 when the
 // plant's box numbers are printed followed by the plant code. 0 when unset.
-int imprimeEmpresa(const Database& db);
+int imprimeEmpresa(Database& db);
 
 // The product of an EAN read on a foreign label: the product whose stored
 // EAN ends with the read digits, else the one whose EAN starts with them.
@@ -52,7 +52,7 @@ struct EanProduct {
     QString sexo; // as stored ("M", "F", ...)
     int quartoTraseiro = 0;
 };
-std::optional<EanProduct> productByEan(const Database& db, const QString& ean);
+std::optional<EanProduct> productByEan(Database& db, const QString& ean);
 
 // A pallet of boxes: whether the pallet exists and the boxes on it (or
 // shipped on it), in the order they were produced.
@@ -65,7 +65,7 @@ struct PalletBox {
     int bloqueado = 0;
     int produtoSemEtiqueta = 0;
 };
-bool palletExists(const Database& db, qint64 idPallet);
-QList<PalletBox> palletBoxes(const Database& db, qint64 idPallet);
+bool palletExists(Database& db, qint64 idPallet);
+QList<PalletBox> palletBoxes(Database& db, qint64 idPallet);
 
 } // namespace labeldata

@@ -33,7 +33,7 @@ const QString kPermissao = QStringLiteral(
 
 } // namespace
 
-Result prove(const Database& shared, const QString& user, const QString& password)
+Result prove(Database& shared, const QString& user, const QString& password)
 {
     Result result;
     const QString role = user.trimmed().toLower();
@@ -64,7 +64,7 @@ Result prove(const Database& shared, const QString& user, const QString& passwor
     return result;
 }
 
-bool supervisorPermission(const Database& shared, const QString& user, bool encerraItem)
+bool supervisorPermission(Database& shared, const QString& user, bool encerraItem)
 {
     if (user.trimmed().isEmpty())
         return false;

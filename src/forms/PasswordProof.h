@@ -19,11 +19,11 @@ struct Result {
 // The user as typed (any case; the login role is its lower-case form). Any
 // failure to connect, an empty user or password, or a login the server let in
 // without asking for the password, is "not proved".
-Result prove(const Database& shared, const QString& user, const QString& password);
+Result prove(Database& shared, const QString& user, const QString& password);
 
 // The supervisor's permission flag of the employee whose user name is `user`
 // (ENCERRAR_ITEM_EXPEDICAO when `encerraItem`, else LIBERAR_EXPEDICAO); read
 // on the shared connection. False when there is no such employee.
-bool supervisorPermission(const Database& shared, const QString& user, bool encerraItem);
+bool supervisorPermission(Database& shared, const QString& user, bool encerraItem);
 
 } // namespace passwordproof

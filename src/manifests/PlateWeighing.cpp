@@ -24,7 +24,7 @@ const QString kPesagemSql =
 
 } // namespace
 
-QVariant find(const Database& db, const QString& placa, qint64 sequencialRomaneio)
+QVariant find(Database& db, const QString& placa, qint64 sequencialRomaneio)
 {
     QSqlQuery q = db.exec(
         kPesagemSql, {{QStringLiteral("PLACA"), placa}, {QStringLiteral("SEQUENCIAL_ROMANEIO"), sequencialRomaneio}});

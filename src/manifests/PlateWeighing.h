@@ -11,6 +11,6 @@ namespace plateweighing {
 // tared but not yet gross-weighed, created within the last three days, and
 // used by no manifest or only by this one. Of several, the one created first
 // (then the highest number). Null when there is none.
-QVariant find(const Database& db, const QString& placa, qint64 sequencialRomaneio);
+QVariant find(Database& db, const QString& placa, qint64 sequencialRomaneio);
 
 } // namespace plateweighing

@@ -82,7 +82,7 @@ LabelDetails::LabelDetails(Database& db) : qryEtiqueta(db), qryEtiquetaDetalhe(d
 
 void LabelDetails::open(const LabelDetailsRequest& request)
 {
-    const Database& db = qryEtiqueta.database();
+    Database& db = qryEtiqueta.database();
     sequencialItemPedido = 0;
     idCampanhaFifo = 0;
     QSqlQuery item = db.exec(kItemPedido, {{QStringLiteral("sequencial_pedido"), request.sequencialPedido},

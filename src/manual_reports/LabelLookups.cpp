@@ -28,7 +28,7 @@ const QString kPallet =
 
 namespace labellookup {
 
-std::optional<StockBox> stockBox(const Database& db, const QString& numeroCaixa, int codigoEmpresa)
+std::optional<StockBox> stockBox(Database& db, const QString& numeroCaixa, int codigoEmpresa)
 {
     QSqlQuery q = db.exec(labeldata::kLoteEntrada, {{QStringLiteral("NUMERO_CAIXA"), numeroCaixa},
                                                     {QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa}});
@@ -39,7 +39,7 @@ std::optional<StockBox> stockBox(const Database& db, const QString& numeroCaixa,
                     v("data_producao").toDate()};
 }
 
-std::optional<AnyBox> anyBox(const Database& db, const QString& numeroCaixa)
+std::optional<AnyBox> anyBox(Database& db, const QString& numeroCaixa)
 {
     QSqlQuery q = db.exec(kAnyBox, {{QStringLiteral("numero_caixa"), numeroCaixa}});
     if (!q.next())
@@ -47,7 +47,7 @@ std::optional<AnyBox> anyBox(const Database& db, const QString& numeroCaixa)
     return AnyBox{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDate()};
 }
 
-std::optional<Pallet> pallet(const Database& db, qint64 idPallet)
+std::optional<Pallet> pallet(Database& db, qint64 idPallet)
 {
     QSqlQuery q = db.exec(kPallet, {{QStringLiteral("id_pallet"), idPallet}});
     if (!q.next())

@@ -22,7 +22,7 @@ struct StockBox {
     QDate dataImpressa;
     QDate dataProducao;
 };
-std::optional<StockBox> stockBox(const Database& db, const QString& numeroCaixa, int codigoEmpresa);
+std::optional<StockBox> stockBox(Database& db, const QString& numeroCaixa, int codigoEmpresa);
 
 // Any box with that number, shipped or not (what a foreign label's box
 // number may still tell).
@@ -32,7 +32,7 @@ struct AnyBox {
     double quantidade = 0;
     QDate dataProducao;
 };
-std::optional<AnyBox> anyBox(const Database& db, const QString& numeroCaixa);
+std::optional<AnyBox> anyBox(Database& db, const QString& numeroCaixa);
 
 // A pallet of boxes: its product ("Misto" for a pallet of several
 // products) and the weight of its boxes.
@@ -41,6 +41,6 @@ struct Pallet {
     QString produto;
     double peso = 0;
 };
-std::optional<Pallet> pallet(const Database& db, qint64 idPallet);
+std::optional<Pallet> pallet(Database& db, qint64 idPallet);
 
 } // namespace labellookup

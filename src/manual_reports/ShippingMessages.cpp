@@ -168,7 +168,7 @@ QStringList ShippingMessages::quantityBar() const
 QStringList ShippingMessages::productBar(const QString& codigo) const
 {
     ProductValues v;
-    const Database& db = m_session.db;
+    Database& db = m_session.db;
     const auto serverDate = [this] { return m_session.services.serverDateTime().date(); };
     const QString code = codigo.trimmed();
     // The bars only inform: a failing look-up leaves them without values and

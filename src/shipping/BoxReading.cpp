@@ -33,11 +33,7 @@ ReadingRow::ReadingRow(const QSqlRecord& record)
 }
 
 BoxReading::BoxReading(ShippingDetail& detail, ReadingScreens screens)
-    : m_detail(detail), m_screens(std::move(screens)),
-      m_selecao(detail.session().db, readingsql::kSelecaoItem),
-      m_contexto(detail.session().db, readingsql::contextoCaixa()),
-      m_itens(detail.session().db, readingsql::localizaItens()),
-      m_composicao(detail.session().db, readingsql::localizaComposicao())
+    : m_detail(detail), m_screens(std::move(screens))
 {
 }
 
@@ -170,9 +166,11 @@ void BoxReading::SetaItemPedido(const QString& numeroCaixa)
     const QVariant itemAtual = itens.isOpen() && itens.currentRow() >= 0
                                    ? itens.value(QStringLiteral("sequencial_item_pedido"))
                                    : QVariant();
-    QSqlQuery& q = m_selecao.exec({{"NUMERO_CAIXA", caixa},
-                                   {"SEQUENCIAL_ITEM_PEDIDO", itemAtual},
-                                   {"CODIGO_EMPRESA", m_detail.codigoEmpresa()}});
+    const auto found = session().db.execPrepared(readingsql::kSelecaoItem,
+                                                 {{"NUMERO_CAIXA", caixa},
+                                                  {"SEQUENCIAL_ITEM_PEDIDO", itemAtual},
+                                                  {"CODIGO_EMPRESA", m_detail.codigoEmpresa()}});
+    QSqlQuery& q = *found;
     if (!q.next())
         return;
     Selection s;
@@ -375,13 +373,15 @@ void BoxReading::run()
 void BoxReading::readContext()
 {
     ShippingDetail& d = m_detail;
-    QSqlQuery& q = m_contexto.exec(
+    const auto found = session().db.execPrepared(
+        readingsql::contextoCaixa(),
         {{"NUMERO_CAIXA", m_state.numeroCaixa},
          {"CODIGO_EMPRESA", d.codigoEmpresa()},
          {"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")},
          {"SEQUENCIAL_ROMANEIO", d.sequencialRomaneio()},
          {"SQ_NOTA_SAIDA_DEVOLUCAO", pedido("sq_nota_saida_devolucao")},
          {"CODIGO_ALMOXARIFADO_TERCEIRO", pedido("codigo_almoxarifado_terceiro")}});
+    QSqlQuery& q = *found;
     if (!q.next())
         throw AppError(QStringLiteral("Leitura da etiqueta sem retorno do banco de dados."));
     m_state.contexto = ReadingRow(q.record());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BoxReadingState.h"
-#include "PreparedStatement.h"
 #include "ReadingChain.h"
 #include "ReadingPlugins.h"
 #include "ReadingScreens.h"
@@ -160,12 +159,6 @@ private:
     int m_unitDepth = 0;
     bool m_began = false;  // this reading opened the transaction it writes in
     bool m_labelCommitted = false;  // this reading's label is committed (on its own)
-
-    // The statements every label runs, kept prepared.
-    PreparedStatement m_selecao;
-    PreparedStatement m_contexto;
-    PreparedStatement m_itens;
-    PreparedStatement m_composicao;
 
     BoxReadingState m_state;
     // The items the label's product may go to (the item resolution's rows).

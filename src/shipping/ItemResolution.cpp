@@ -61,14 +61,16 @@ void BoxReading::resolveItem()
     if (composicao) {
         // 1: the part of the composition item under the cursor.
         params.append({QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), itemAtual});
-        QSqlQuery& q = m_composicao.exec(params);
+        const auto found = session().db.execPrepared(readingsql::localizaComposicao(), params);
+        QSqlQuery& q = *found;
         if (q.next()) {
             item.row = ReadingRow(q.record());
             m_state.produtoItem = item.row;
         }
         item.composicao = true;
     } else {
-        QSqlQuery& q = m_itens.exec(params);
+        const auto found = session().db.execPrepared(readingsql::localizaItens(), params);
+        QSqlQuery& q = *found;
         QList<ReadingRow>& rows = m_candidatos;
         rows.clear();
         while (q.next())

@@ -5,18 +5,13 @@
 
 #include "BoxReadingFixture.h"
 #include "DateFormat.h"
+#include "StatementTrace.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QSqlDriver>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
-
-#include <libpq-fe.h>
 
 namespace {
 
@@ -392,51 +387,6 @@ TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNext
 
 // --- What an accepted label costs ---
 
-// Counts the statements a connection runs, from the client library's trace
-// of the protocol. The driver prepares a statement with parameters as
-// "PREPARE", runs it as "EXECUTE" (once, or again for a statement kept
-// prepared) and drops it as "DEALLOCATE": each EXECUTE counts, as does each
-// statement sent without parameters.
-class StatementTrace {
-public:
-    explicit StatementTrace(Database& db) : m_file(std::tmpfile())
-    {
-        const QVariant handle = db.connection().driver()->handle();
-        m_conn = *static_cast<PGconn* const*>(handle.data());
-        PQtrace(m_conn, m_file);
-        PQsetTraceFlags(m_conn, PQTRACE_SUPPRESS_TIMESTAMPS);
-    }
-    ~StatementTrace()
-    {
-        PQuntrace(m_conn);
-        std::fclose(m_file);
-    }
-    StatementTrace(const StatementTrace&) = delete;
-    StatementTrace& operator=(const StatementTrace&) = delete;
-
-    QStringList statements()
-    {
-        std::fflush(m_file);
-        std::rewind(m_file);
-        QStringList out;
-        char line[8192];
-        while (std::fgets(line, sizeof line, m_file)) {
-            const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('\t'));
-            if (parts.size() < 4 || parts.at(0) != QLatin1String("F"))
-                continue;
-            const QString text = parts.mid(3).join(QLatin1Char(' ')).trimmed();
-            if (parts.at(2) == QLatin1String("Query") && !text.startsWith(QLatin1String("\"PREPARE ")) &&
-                !text.startsWith(QLatin1String("\"DEALLOCATE ")))
-                out << text.simplified().left(140);
-        }
-        return out;
-    }
-
-private:
-    std::FILE* m_file;
-    PGconn* m_conn = nullptr;
-};
-
 TEST_F(BoxReadingTest, ACommonLabelTakesAtMostTwentyStatementsWithTheRefresh)
 {
     // As on the dock: the screen's grids follow the datasets.
@@ -463,36 +413,6 @@ TEST_F(BoxReadingTest, ACommonLabelTakesAtMostTwentyStatementsWithTheRefresh)
     EXPECT_EQ(labelsOf(box.numero), 1);
     EXPECT_LE(statements.size(), 20) << statements.join(QLatin1Char('\n')).toStdString();
     std::printf("[ statements of an accepted label: %d ]\n", int(statements.size()));
-
-    // What it takes on this machine, on the demo plant, once the session
-    // has planned its statements (figures only).
-    std::vector<qint64> tempos;
-    for (int i = 0; i < 48; ++i) {
-        const Box b = makeBox(1001, 20 + i / 10.0);
-        QElapsedTimer t;
-        t.start();
-        screen.EditCodBarra->setText(b.numero);
-        screen.EditCodBarraExit();
-        if (i >= 8)
-            tempos.push_back(t.nsecsElapsed() / 1000);
-    }
-    const auto figures = [](std::vector<qint64> t, const char* what) {
-        std::sort(t.begin(), t.end());
-        std::printf("[ %s: p50 %.1f ms, p95 %.1f ms ]\n", what, t[t.size() / 2] / 1000.0, t[t.size() * 95 / 100] / 1000.0);
-    };
-    figures(tempos, "accepted label on the screen");
-
-    // The same without the window (the logic objects only).
-    tempos.clear();
-    for (int i = 0; i < 48; ++i) {
-        const Box b = makeBox(1001, 20 + i / 10.0);
-        QElapsedTimer t;
-        t.start();
-        read(b.numero);
-        if (i >= 8)
-            tempos.push_back(t.nsecsElapsed() / 1000);
-    }
-    figures(tempos, "accepted label without the window");
 }
 
 // --- End to end on the screen ---
