@@ -6,15 +6,18 @@
 -- the supplier's plant, the net weight, the production date (YYMMDD), the
 -- number of decimals of the weight and the pieces.
 --
--- Boxes in stock for the orders of manifest 7001 (today, pending), so that a
--- clerk can read them at the dock: 12 boxes of each cut the first orders
--- ask for, produced two days ago in the cold store of company 1. Their
--- numbers run from 00030001001 (ids 3001-3120); the first boxes of each cut:
+-- Boxes in stock for the orders of manifests 7001 (today, pending) and 7002
+-- (in process), so that a clerk can read them at the dock: 12 boxes of each
+-- cut those orders ask for, produced two days ago in the cold store of
+-- company 1. Manifest 7002 has its truck weighed and reads at once; 7001
+-- asks for the weighing when its shipping starts. Box numbers run from
+-- 00030001001 (ids 3001-3132); the first box of each cut:
 --   1001 picanha 00030001001   1002 contrafilé 00030013001
 --   1003 alcatra 00030025001   1004 fraldinha  00030037001
 --   1007 patinho 00030049001   1008 acém       00030061001
 --   1009 músculo 00030073001   1012 fígado     00030085001
 --   1005 coxão mole 00030097001  1021 charque  00030109001
+--   1006 coxão duro 00030121001
 --
 -- Loaded after 030_detail.sql; dates relative to the day of the load.
 
@@ -50,7 +53,7 @@ INSERT INTO zarlo_ven.produto_ean (sequencial_produto, codigo_ean, codigo_empres
 CREATE TEMP TABLE demo_estoque ON COMMIT DROP AS
 SELECT 3000 + row_number() OVER (ORDER BY c.ordem, s) AS id, c.produto, s
   FROM (VALUES (1, 1001), (2, 1002), (3, 1003), (4, 1004), (5, 1007),
-               (6, 1008), (7, 1009), (8, 1012), (9, 1005), (10, 1021)) c(ordem, produto)
+               (6, 1008), (7, 1009), (8, 1012), (9, 1005), (10, 1021), (11, 1006)) c(ordem, produto)
  CROSS JOIN generate_series(1, 12) s;
 
 INSERT INTO zarlo_pcp.lote_entrada

@@ -53,8 +53,11 @@ SELECT h.id_lote_entrada,
 CREATE FUNCTION zarlo_mat.pkg_saldo_estoque__valida_bloqueio_producao(p_codigo_empresa integer,
                                                                       p_codigo_material integer,
                                                                       p_numero_caixa text) RETURNS integer
-LANGUAGE sql STABLE AS $$
-    SELECT COALESCE((
+LANGUAGE plpgsql STABLE AS $$
+-- PL/pgSQL keeps the plan of its query for the session; a SQL function
+-- called for every label would plan it on every call.
+BEGIN
+    RETURN COALESCE((
         SELECT CASE
                  WHEN translate(upper(c.descricao), 'ÁÀÂÃÉÊÍÓÔÕÚÇ', 'AAAAEEIOOOUC')
                       ~ '(NAO DISPONIVEL|INDISPONIVEL) PARA VENDA' THEN 1
@@ -72,7 +75,8 @@ LANGUAGE sql STABLE AS $$
            AND COALESCE(le.expedido, 0) = 0
            AND (p_codigo_material IS NULL OR p.codigo_material = p_codigo_material)
          ORDER BY le.id_lote_entrada DESC
-         LIMIT 1), 0)
+         LIMIT 1), 0);
+END
 $$;
 
 

@@ -411,7 +411,7 @@ SELECT c.id, c.item, c.numero_caixa, c.peso, c.numero_caixa, c.data_producao,
 -- (psql -v n_estoque=N sets another number).
 \if :{?n_estoque}
 \else
-\set n_estoque 620000
+\set n_estoque 640000
 \endif
 INSERT INTO vol_caixa (id, item, s, sequencial_produto, peso_liquido, tara, dias_validade,
                        codigo_almoxarifado, data, unidade, numero_caixa, peso, data_producao)
