@@ -165,31 +165,35 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
-void bindGridToDataset(QTableView& grid, DatasetModel& model)
+void bindGridToDataset(QTableView& grid, DatasetModel& model, QAbstractItemModel* shown)
 {
-    grid.setModel(&model);
+    QAbstractItemModel* view = shown ? shown : &model;
+    QItemSelectionModel* previous = grid.selectionModel();
+    grid.setModel(view);
+    if (previous && previous != grid.selectionModel())
+        previous->deleteLater();
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
-    // Any of the three may go first when their form is destroyed.
+    // Any of the four may go first when their form is destroyed.
     const QPointer<QTableView> g(&grid);
-    const QPointer<DatasetModel> m(&model);
+    const QPointer<QAbstractItemModel> v(view);
     const QPointer<Dataset> d(&model.dataset());
     // Puts the grid on the dataset's current row, that row alone selected.
-    const auto follow = [g, m, d] {
-        if (!g || !m || !d || g->model() != m.data())
+    const auto follow = [g, v, d] {
+        if (!g || !v || !d || g->model() != v.data())
             return;
         const int row = d->currentRow();
-        if (row < 0 || row >= m->rowCount())
+        if (row < 0 || row >= v->rowCount())
             return;
         const QModelIndex current = g->currentIndex();
         if (current.isValid() && current.row() == row && g->selectionModel()->selectedRows().size() == 1 &&
             g->selectionModel()->isRowSelected(row))
             return;
-        g->setCurrentIndex(m->index(row, current.isValid() ? current.column() : 0));
+        g->setCurrentIndex(v->index(row, current.isValid() ? current.column() : 0));
     };
     QObject::connect(d, &Dataset::currentRowChanged, &grid, follow);
-    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, follow);
+    QObject::connect(view, &QAbstractItemModel::modelReset, &grid, follow);
     QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &grid,
                      [g, d, follow](const QModelIndex& current) {
                          if (!d || !current.isValid() || current.row() == d->currentRow())

@@ -60,4 +60,6 @@ private:
 // Keeps a grid's current row and the dataset's current row together. When
 // the dataset refuses to move (its edited row cannot be posted), the error
 // goes to the error handler and the grid goes back to the dataset's row.
-void bindGridToDataset(QTableView& grid, DatasetModel& model);
+// `shown`, when given, is what the grid shows instead of `model`: a model
+// over it row for row (colours, fonts).
+void bindGridToDataset(QTableView& grid, DatasetModel& model, QAbstractItemModel* shown = nullptr);

@@ -286,15 +286,10 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildGrids()
                       [this, info](int r) { return m_detail.itemIsComposition(r) ? info : QColor(); }, this)},
         {DBGrid3, new RowStyleProxy(*m_composicao, [this](int r) { return m_detail.compositionColour(r); }, {}, this)},
     };
-    const DatasetModel* models[] = {m_pedidos, m_itens, m_composicao};
+    DatasetModel* models[] = {m_pedidos, m_itens, m_composicao};
     for (int i = 0; i < 3; ++i) {
         QTableView* g = grids[i].first;
-        bindGridToDataset(*g, *const_cast<DatasetModel*>(models[i]));
-        QItemSelectionModel* old = g->selectionModel();
-        g->setModel(grids[i].second);
-        delete old;
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        bindGridToDataset(*g, *models[i], grids[i].second);
         g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     }
     DBGrid2->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
