@@ -61,19 +61,28 @@ $$;
 -- An item without labels weighs 0.
 CREATE FUNCTION zarlo_ven.peso_bruto_produto_expedido(p_sequencial_item_pedido bigint) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    -- A shipped label is nearly always linked to its box: that row is found
+    -- by the link alone, and the search by box number runs for the others.
     SELECT COALESCE(SUM(COALESCE(ipl.peso, 0)
-                        + COALESCE(le.tara_total,
+                        + COALESCE(CASE WHEN ligada.achou THEN ligada.tara_total ELSE caixa.tara_total END,
                                    NULLIF(ipl.tara, 0),
                                    zarlo_ven.peso_bruto_produto(ipl.sequencial_produto, 0, COALESCE(ipl.quantidade, 1)),
                                    0)), 0)
       FROM zarlo_ven.item_pedido_lote ipl
       LEFT JOIN LATERAL (
+            SELECT l.tara_total, true AS achou
+              FROM zarlo_pcp.lote_entrada l
+             WHERE l.id_item_pedido_lote = ipl.id_item_pedido_lote
+               AND l.numero_caixa = ipl.numero_caixa
+             ORDER BY COALESCE(l.cancelado, 0), l.id_lote_entrada DESC
+             LIMIT 1) ligada ON true
+      LEFT JOIN LATERAL (
             SELECT l.tara_total
               FROM zarlo_pcp.lote_entrada l
-             WHERE l.numero_caixa = ipl.numero_caixa
-             ORDER BY (l.id_item_pedido_lote = ipl.id_item_pedido_lote) DESC NULLS LAST,
-                      COALESCE(l.cancelado, 0), l.id_lote_entrada DESC
-             LIMIT 1) le ON true
+             WHERE ligada.achou IS NULL
+               AND l.numero_caixa = ipl.numero_caixa
+             ORDER BY COALESCE(l.cancelado, 0), l.id_lote_entrada DESC
+             LIMIT 1) caixa ON true
      WHERE ipl.sequencial_item_pedido = p_sequencial_item_pedido
 $$;
 

@@ -169,24 +169,29 @@ BEGIN
         RETURN;
     END IF;
 
+    -- The item's labels not yet linked to a box first, then their boxes: a
+    -- reading adds one label to an item that may already have hundreds.
+    WITH pendente AS MATERIALIZED (
+        SELECT ipl.id_item_pedido_lote, ipl.numero_caixa, pe.codigo_empresa
+          FROM zarlo_ven.item_pedido_lote ipl
+          JOIN zarlo_ven.item_pedido ip ON ip.sequencial_item_pedido = ipl.sequencial_item_pedido
+          JOIN zarlo_ven.pedido pe ON pe.sequencial_pedido = ip.sequencial_pedido
+         WHERE ipl.sequencial_item_pedido = p_sequencial_item_pedido
+           AND NOT EXISTS (SELECT 1 FROM zarlo_pcp.lote_entrada v
+                            WHERE v.id_item_pedido_lote = ipl.id_item_pedido_lote))
     UPDATE zarlo_pcp.lote_entrada le
        SET expedido = 1,
            id_item_pedido_lote = n.id_item_pedido_lote
-      FROM (SELECT ipl.id_item_pedido_lote,
+      FROM (SELECT p.id_item_pedido_lote,
                    (SELECT b.id_lote_entrada
                       FROM zarlo_pcp.lote_entrada b
                       LEFT JOIN zarlo_mat.almoxarifado a ON a.codigo_almoxarifado = b.codigo_almoxarifado
-                     WHERE b.numero_caixa = ipl.numero_caixa
+                     WHERE b.numero_caixa = p.numero_caixa
                        AND COALESCE(b.expedido, 0) = 0
                        AND COALESCE(b.cancelado, 0) = 0
-                     ORDER BY (a.codigo_empresa = pe.codigo_empresa) DESC NULLS LAST, b.id_lote_entrada DESC
+                     ORDER BY (a.codigo_empresa = p.codigo_empresa) DESC NULLS LAST, b.id_lote_entrada DESC
                      LIMIT 1) AS id_lote_entrada
-              FROM zarlo_ven.item_pedido_lote ipl
-              JOIN zarlo_ven.item_pedido ip ON ip.sequencial_item_pedido = ipl.sequencial_item_pedido
-              JOIN zarlo_ven.pedido pe ON pe.sequencial_pedido = ip.sequencial_pedido
-             WHERE ipl.sequencial_item_pedido = p_sequencial_item_pedido
-               AND NOT EXISTS (SELECT 1 FROM zarlo_pcp.lote_entrada v
-                                WHERE v.id_item_pedido_lote = ipl.id_item_pedido_lote)) n
+              FROM pendente p) n
      WHERE le.id_lote_entrada = n.id_lote_entrada;
 
     UPDATE zarlo_pcp.lote_entrada le

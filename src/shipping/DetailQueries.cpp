@@ -269,31 +269,42 @@ const QString kComposicao = QStringLiteral(
 
 // Per item of the manifest: its labels' net weight, its shipped gross weight
 // (the routine, once per item), its pieces and its labels. The pieces of a
-// label count when its product (else the item's) counts pieces.
+// label count when its product (else the item's) counts pieces. The labels
+// are summed per item and product before the products are looked at: a
+// truck carries a thousand labels of a dozen products.
 const QString kTotalizacaoRomaneio = QStringLiteral(
     "/*PRG #7843*/\n"
     "WITH PRM AS (\n"
     "    SELECT :SEQUENCIAL_ROMANEIO::bigint AS ROMANEIO,\n"
-    "           :imprime_peso_bruto_romaneio::integer AS IMPRIME)\n"
+    "           :imprime_peso_bruto_romaneio::integer AS IMPRIME),\n"
+    "G AS (\n"
+    "    SELECT I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_PRODUTO AS PRODUTO_ITEM,\n"
+    "           IPL.SEQUENCIAL_PRODUTO AS PRODUTO_ETIQUETA,\n"
+    "           SUM(COALESCE(IPL.PESO, 0)) AS PESO,\n"
+    "           SUM(COALESCE(IPL.QUANTIDADE, 1)) AS PECAS,\n"
+    "           COUNT(*) AS ETIQUETAS\n"
+    "      FROM PRM\n"
+    "      JOIN ZARLO_VEN.PEDIDO PE ON PE.SEQUENCIAL_ROMANEIO = PRM.ROMANEIO\n"
+    "      JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
+    "      JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO\n"
+    "     GROUP BY I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_PRODUTO, IPL.SEQUENCIAL_PRODUTO)\n"
     "SELECT COALESCE(SUM(T.PESO), 0) AS PESO_LIQUIDO_TOTAL_ROMANEIO,\n"
     "       COALESCE(SUM(T.PESO_BRUTO), 0) AS PESO_BRUTO_TOTAL_ROMANEIO,\n"
     "       COALESCE(SUM(T.QUANTIDADE), 0) AS QUANTIDADE_TOTAL_ROMANEIO,\n"
     "       COALESCE(SUM(T.ETIQUETAS), 0)::bigint AS QUANTIDADE_ETIQUETA\n"
     "  FROM (\n"
-    "SELECT I.SEQUENCIAL_ITEM_PEDIDO,\n"
-    "       SUM(COALESCE(IPL.PESO, 0)) AS PESO,\n"
+    "SELECT G.SEQUENCIAL_ITEM_PEDIDO,\n"
+    "       SUM(G.PESO) AS PESO,\n"
     "       CASE WHEN PRM.IMPRIME = 0 THEN 0\n"
-    "            ELSE ZARLO_VEN.PESO_BRUTO_PRODUTO_EXPEDIDO(I.SEQUENCIAL_ITEM_PEDIDO) END AS PESO_BRUTO,\n"
+    "            ELSE ZARLO_VEN.PESO_BRUTO_PRODUTO_EXPEDIDO(G.SEQUENCIAL_ITEM_PEDIDO) END AS PESO_BRUTO,\n"
     "       SUM(CASE WHEN COALESCE(PL.APURACAO_QUANTIDADE_EXPEDIDA, PI.APURACAO_QUANTIDADE_EXPEDIDA, 0) <> 0\n"
-    "                THEN COALESCE(IPL.QUANTIDADE, 1) ELSE 1 END) AS QUANTIDADE,\n"
-    "       COUNT(*) AS ETIQUETAS\n"
+    "                THEN G.PECAS ELSE G.ETIQUETAS END) AS QUANTIDADE,\n"
+    "       SUM(G.ETIQUETAS) AS ETIQUETAS\n"
     "  FROM PRM\n"
-    "  JOIN ZARLO_VEN.PEDIDO PE ON PE.SEQUENCIAL_ROMANEIO = PRM.ROMANEIO\n"
-    "  JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
-    "  JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO\n"
-    "  LEFT JOIN ZARLO_VEN.PRODUTO PI ON PI.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-    "  LEFT JOIN ZARLO_VEN.PRODUTO PL ON PL.SEQUENCIAL_PRODUTO = IPL.SEQUENCIAL_PRODUTO\n"
-    " GROUP BY I.SEQUENCIAL_ITEM_PEDIDO, PRM.IMPRIME\n"
+    " CROSS JOIN G\n"
+    "  LEFT JOIN ZARLO_VEN.PRODUTO PI ON PI.SEQUENCIAL_PRODUTO = G.PRODUTO_ITEM\n"
+    "  LEFT JOIN ZARLO_VEN.PRODUTO PL ON PL.SEQUENCIAL_PRODUTO = G.PRODUTO_ETIQUETA\n"
+    " GROUP BY G.SEQUENCIAL_ITEM_PEDIDO, PRM.IMPRIME\n"
     "  ) T");
 
 // Every manifest under the master (the master and its children) is counted

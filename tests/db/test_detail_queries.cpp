@@ -161,11 +161,14 @@ INSERT INTO zarlo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_ped
     (1703, 17, 201, 4, 1, 'CX1703', NULL),
     (3011, 301, 101, 25, 1, 'CX3011', NULL),
     (3012, 301, 101, 25, 1, 'CX3012', NULL);
--- the box of label 1101 (an older cancelled box had the same number)
+-- the box of label 1101 (an older cancelled box had the same number); the
+-- box of label 1201 was never linked to it, a cancelled one neither
 INSERT INTO zarlo_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, tara_total, cancelado,
         id_item_pedido_lote) VALUES
     (5000, 'CX1101', 101, 30, 9.9, 1, NULL),
-    (5001, 'CX1101', 101, 30, 2.0, 0, 1101);
+    (5001, 'CX1101', 101, 30, 2.0, 0, 1101),
+    (5002, 'CX1201', 102, 5.5, 1.1, 0, NULL),
+    (5003, 'CX1201', 102, 5.5, 7.7, 1, NULL);
 INSERT INTO zarlo_mat.nota_saida (sq_nota_saida, sequencial_pedido) VALUES (7000, 1002), (7001, 1002), (7002, 1001);
 INSERT INTO zarlo_mat.nota_devolucao (id_nota_devolucao, sq_nota_saida) VALUES (8001, 7001);
 INSERT INTO zarlo_ven.parametros (codigo_empresa, imprime_peso_bruto_romaneio, layout_etq_cliente_expedicao,
@@ -492,8 +495,9 @@ TEST_F(DetailQueriesTest, ManifestTotalsWithAndWithoutGrossWeight)
         double bruto;
     };
     // gross of item 11: 90 + the box's 2.0 (not the cancelled box's 9.9)
-    // + the label's 1.8 + the product's tare for 2 pieces 2.4
-    for (const Case& c : {Case{0, 0}, Case{1, 96.2 + 11 + 22.7 + 12}}) {
+    // + the label's 1.8 + the product's tare for 2 pieces 2.4; of item 12:
+    // 11 + the unlinked box's 1.1 (not the cancelled one's 7.7)
+    for (const Case& c : {Case{0, 0}, Case{1, 96.2 + 12.1 + 22.7 + 12}}) {
         SCOPED_TRACE(c.imprime.toInt());
         const QList<Row> rows = select(detailsql::kTotalizacaoRomaneio,
                                        {{"SEQUENCIAL_ROMANEIO", 1}, {"imprime_peso_bruto_romaneio", c.imprime}});
@@ -682,7 +686,7 @@ TEST_F(DetailQueriesTest, ProductTareOverloads)
         {"zarlo_ven.peso_bruto_produto(102, 0)", 0.0},           // no packaging at all
         {"zarlo_ven.peso_bruto_produto(999, 0)", QVariant()},    // unknown product
         {"zarlo_ven.peso_bruto_produto_expedido(11)", 96.2},
-        {"zarlo_ven.peso_bruto_produto_expedido(12)", 11.0},
+        {"zarlo_ven.peso_bruto_produto_expedido(12)", 12.1},     // an unlinked box found by its number
         {"zarlo_ven.peso_bruto_produto_expedido(18)", 0.0},      // no labels
     };
     for (const Case& c : cases) {
