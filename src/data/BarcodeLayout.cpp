@@ -20,10 +20,10 @@ BarcodeLayout BarcodeLayout::forLength(Database& db, int length)
 {
     BarcodeLayout layout;
     layout.m_length = length;
-    QSqlQuery q = db.exec(kLayout, {{QStringLiteral("campo_chave"), length}});
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        const BarcodeField field{q.value(1).toInt(), q.value(2).toInt()};
+    const std::shared_ptr<QSqlQuery> q = db.execPrepared(kLayout, {{QStringLiteral("campo_chave"), length}});
+    while (q->next()) {
+        const QString name = q->value(0).toString();
+        const BarcodeField field{q->value(1).toInt(), q->value(2).toInt()};
         if (layout.m_fields.isEmpty())
             layout.m_first = field;
         // Read like the layout query's current row: the first row of a field wins.

@@ -322,7 +322,8 @@ bool SharedServices::integrationResourceConfigured(const QString& apiName, const
 void SharedServices::logLabelRead(const QString& key, const QString& barcode, const QString& terminal,
                                   LogEtiquetaProcesso process) const
 {
-    m_db.exec(QStringLiteral(
+    // Every label read writes a row: the statement is kept prepared.
+    m_db.execPrepared(QStringLiteral(
                   "INSERT INTO zarlo.log_leitura_etiqueta "
                   "  (id_log_leitura_etiqueta, usuario, data, terminal, codbar, chave, processo) "
                   "VALUES (nextval('zarlo.sq_log_leitura_etiqueta'), trim(zarlo.usuario()), LOCALTIMESTAMP(0), "
