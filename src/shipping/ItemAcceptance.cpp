@@ -153,6 +153,22 @@ void BoxReading::acceptNormalItem()
         }
     };
 
+    // The item would go past its ordered quantity: close it without the
+    // label, record and close it, or end the reading.
+    const auto acimaDoPedido = [&](bool peso) {
+        switch (d.mensagens.OpcaoLimiteMaximo(peso)) {
+        case 1:
+            closeWithoutLabel();
+            return;
+        case 2:
+            rec.encerra = true;
+            record(rec);
+            return;
+        default:
+            endReading();
+        }
+    };
+
     // 1: a weight above the box's maximum.
     if (w > m_state.maximo + kEpsilon) {
         if (completo)
@@ -180,17 +196,7 @@ void BoxReading::acceptNormalItem()
             rec.encerra = d.mensagens.OpcaoLimiteMinimo();
             record(rec);
         } else {
-            switch (d.mensagens.OpcaoLimiteMaximo(true)) {
-            case 1:
-                closeWithoutLabel();
-                break;
-            case 2:
-                rec.encerra = true;
-                record(rec);
-                break;
-            default:
-                endReading();
-            }
+            acimaDoPedido(true);
         }
         return;
     }
@@ -199,15 +205,5 @@ void BoxReading::acceptNormalItem()
         record(rec);
         return;
     }
-    switch (d.mensagens.OpcaoLimiteMaximo(false)) {
-    case 1:
-        closeWithoutLabel();
-        break;
-    case 2:
-        rec.encerra = true;
-        record(rec);
-        break;
-    default:
-        endReading();
-    }
+    acimaDoPedido(false);
 }
