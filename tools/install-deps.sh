@@ -10,7 +10,7 @@ packages=(
     qt6-translations-l10n libgl-dev libpq-dev libcups2-dev
     libgtest-dev libgmock-dev googletest
     postgresql postgresql-contrib
-    socat xvfb xauth fonts-dejavu-core
+    socat xvfb xauth fonts-dejavu-core util-linux
 )
 
 missing=()

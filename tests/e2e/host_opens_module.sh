@@ -19,7 +19,9 @@ exports=$(nm -D --defined-only "$bin/libexpedicao.so" | awk '{print $3}' | sort 
 [ "$exports" = "DBSync Ex_F_ExpedicaoNovo LibExit " ] || fail "exports are: $exports"
 
 # 2. The demo plant.
-"$root/tools/db.sh" demo "$sock" "$port" e2e_demo >/dev/null
+# The demo's roles belong to the whole cluster: loads take turns with the
+# other test programs that load it.
+flock "$sock/demo-load.lock" "$root/tools/db.sh" demo "$sock" "$port" e2e_demo >/dev/null
 host=("$bin/expedicao-host" --host "$sock" --port "$port" --database e2e_demo --user "$EXPEDICAO_USER"
       --screenshot-delay 300)
 export EXPEDICAO_ROLE_PASSWORD QT_QPA_PLATFORM=offscreen

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,18 +134,15 @@ void closeConnection(const QString& connectionName)
 void loadDemoPlant()
 {
     // The demo's login roles belong to the whole cluster: two test programs
-    // loading it at once would update the same roles concurrently.
-    QLockFile lock(socketFolder() + QStringLiteral("/demo-load.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.lock()) {
-        ADD_FAILURE() << "the demo plant's load lock could not be taken";
-        return;
-    }
+    // (or the host's shell test) loading it at once would update the same
+    // roles concurrently. They take turns on one lock file.
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {QStringLiteral(EXPEDICAO_SOURCE_DIR "/tools/db.sh"), QStringLiteral("load-demo"),
-                                      socketFolder(), QString::number(port()), g_database});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    p.start(QStringLiteral("flock"),
+            {socketFolder() + QStringLiteral("/demo-load.lock"), QStringLiteral("bash"),
+             QStringLiteral(EXPEDICAO_SOURCE_DIR "/tools/db.sh"), QStringLiteral("load-demo"), socketFolder(),
+             QString::number(port()), g_database});
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         ADD_FAILURE() << "the demo plant did not load: " << p.readAll().toStdString();
 }
 
