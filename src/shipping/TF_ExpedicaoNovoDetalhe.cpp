@@ -43,7 +43,7 @@ QString units(const QVariant& v)
 
 TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* parent)
     : TF_Single_Form(list.session(), parent), Estorno(m_detail.Estorno), m_detail(list),
-      m_reading(m_detail, standardReadingScreens())
+      m_regras(m_detail), m_reading(m_detail, standardReadingScreens())
 {
     build();
     m_binder = new ControlBinder(m_detail.controls, *this);
@@ -51,6 +51,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* pa
     m_detail.orderCompleted = [this] { session().ui.sounds.beep(); };
     m_detail.afterScrollOnSignal = true;  // connectHandlers() follows the datasets
     m_detail.readingChain = &m_reading;
+    m_reading.setRules(&m_regras);
     m_reading.etiquetaAceita = [this](bool mantemPedido) { etiquetaAceita(mantemPedido); };
     m_reading.atualizaTela = [this] { showTotals(); };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoxReading.h"
+#include "RegrasExpedicao.h"
 #include "ShippingDetail.h"
 #include "TF_Global_Form.h"
 
@@ -176,6 +177,7 @@ private:
     void focusControl(const QString& name);
 
     ShippingDetail m_detail;
+    RegrasExpedicao m_regras;
     BoxReading m_reading;
     ControlBinder* m_binder = nullptr;
     DatasetModel* m_pedidos = nullptr;
