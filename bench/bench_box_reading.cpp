@@ -1,6 +1,6 @@
 // What an accepted box label costs on a plant with a large volume: plant box
 // labels read one after the other through the shipping detail's logic (no
-// window), each with the refresh of orders, items and totals that follows an
+// window) with the plant's shipping rules on, each with the refresh of orders, items and totals that follows an
 // accepted label, on a manifest of its own whose orders ask for far more
 // boxes than are read (a normal item, no dialog). Prints the time per
 // accepted label (p50, p95), the statements an accepted label sends, and the
@@ -16,6 +16,7 @@
 #include "BoxReading.h"
 #include "Errors.h"
 #include "ManifestList.h"
+#include "RegrasExpedicao.h"
 #include "ShippingDetail.h"
 #include "StatementTrace.h"
 
@@ -140,18 +141,25 @@ DELETE FROM zarlo_ven.romaneio WHERE sequencial_romaneio = 1900001;
 DELETE FROM zarlo_pec.pesagem WHERE id_pesagem = 1900001;
 )SQL";
 
-// Boxes in stock of the manifest's products, in the order they were made.
+// Boxes in stock of the manifest's products, oldest first as a dock ships
+// them when stock rotates (by validity or by printed production date, as
+// the product's line says).
 const QString kCaixas = QStringLiteral(
     "SELECT le.numero_caixa, le.id_lote_entrada, le.peso, le.data_producao, le.sequencial_produto,\n"
     "       le.codigo_almoxarifado\n"
     "  FROM zarlo_pcp.lote_entrada le\n"
     "  JOIN zarlo_mat.almoxarifado a ON a.codigo_almoxarifado = le.codigo_almoxarifado AND a.codigo_empresa = 1\n"
+    "  JOIN zarlo_ven.produto p ON p.sequencial_produto = le.sequencial_produto\n"
+    "  LEFT JOIN zarlo_ven.linha lin ON lin.sequencial_linha = p.sequencial_linha\n"
     " WHERE le.sequencial_produto IN (SELECT i.sequencial_produto FROM zarlo_ven.item_pedido i\n"
     "                                  WHERE i.sequencial_pedido = 190000101)\n"
     "   AND le.expedido = 0 AND le.cancelado = 0 AND le.bloqueado = 0 AND le.liberado = 1\n"
+    "   AND le.id_item_pedido_lote IS NULL AND le.id_item_lote_devolucao IS NULL\n"
     "   AND le.origem = 'P' AND le.numero_caixa ~ '^[0-9]{11}$'\n"
+    "   AND le.data_validade >= current_date\n"
     "   AND le.data_producao < current_date\n"  // today's production is not loaded
-    " ORDER BY le.id_lote_entrada\n"
+    " ORDER BY CASE WHEN lin.habilita_peps = 2 THEN le.data_validade ELSE le.data_impressa END,\n"
+    "          le.id_lote_entrada\n"
     " LIMIT :N");
 
 // The floor: the least a recorded label can cost.
@@ -235,7 +243,10 @@ int main(int argc, char** argv)
         ShippingDetail detail(list);
         detail.FormCreate();
         detail.FormShow();
+        // The plant's shipping rules on, as the screen reads with them.
+        RegrasExpedicao regras(detail);
         BoxReading reading(detail);
+        reading.setRules(&regras);
         detail.readingChain = &reading;
         bench.takeMessages();
 
