@@ -18,7 +18,8 @@
 --   C  every box.
 -- Whether the campaign is in force is the caller's question. A plain SQL
 -- function of one query, so that the planner inlines it and a caller asking
--- about one box reaches it by its key.
+-- about one box reaches it by its key. One branch per kind of range, so that
+-- each walks its own date index.
 CREATE FUNCTION zarlo_pcp.pkg_lote_entrada__caixas_campanha_fifo(p_codigo_empresa integer,
                                                                  p_sequencial_produto bigint,
                                                                  p_id_campanha_fifo bigint)
