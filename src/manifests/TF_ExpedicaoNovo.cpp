@@ -37,6 +37,18 @@ QCheckBox* statusBox(const QString& text, const QColor& colour, bool checked, QW
 
 } // namespace
 
+TF_ExpedicaoNovo::~TF_ExpedicaoNovo()
+{
+    // The grid and its models read the manifest list's dataset, which goes
+    // before the widgets do: they go first, and nothing is laid out meanwhile.
+    hide();
+    QAbstractItemModel* shown = DBGrid1 ? DBGrid1->model() : nullptr;
+    delete DBGrid1;
+    if (shown != m_model)
+        delete shown;
+    delete m_model;
+}
+
 TF_ExpedicaoNovo::TF_ExpedicaoNovo(Session& session, QWidget* parent)
     : TF_Single_Form(session, parent), m_list(session)
 {

@@ -22,6 +22,7 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
     Q_OBJECT
 public:
     explicit TF_ExpedicaoNovo(Session& session, QWidget* parent = nullptr);
+    ~TF_ExpedicaoNovo() override;
 
     ManifestList& list() { return m_list; }
 
