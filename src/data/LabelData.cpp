@@ -1,6 +1,7 @@
 #include "LabelData.h"
 
 #include "Database.h"
+#include "SqlText.h"
 
 #include <QSqlQuery>
 
@@ -67,14 +68,6 @@ const QString kPalletBoxes =
                    " WHERE COALESCE(l.id_pallet, l.id_pallet_expedicao) = :id_pallet::bigint"
                    " ORDER BY l.id_lote_entrada");
 
-QString likeEscaped(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return text;
-}
-
 } // namespace
 
 int imprimeEmpresa(Database& db)
@@ -84,7 +77,7 @@ int imprimeEmpresa(Database& db)
 
 std::optional<EanProduct> productByEan(Database& db, const QString& ean)
 {
-    const QString escaped = likeEscaped(ean);
+    const QString escaped = sqltext::escapeLike(ean);
     for (const QString& pattern : {QLatin1Char('%') + escaped, escaped + QLatin1Char('%')}) {
         QSqlQuery q = db.exec(kProductByEan, {{QStringLiteral("ean"), pattern}});
         if (q.next())

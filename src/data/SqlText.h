@@ -14,5 +14,9 @@ qsizetype quotedEnd(const QString& sql, qsizetype i);
 qsizetype commentEnd(const QString& sql, qsizetype i);
 // Characters of a plain name.
 bool isNameChar(QChar c);
+// The text with the LIKE wildcards (and the escape character) escaped with a
+// backslash, PostgreSQL's default LIKE escape: typed or read text matches as
+// it stands.
+QString escapeLike(const QString& text);
 
 } // namespace sqltext

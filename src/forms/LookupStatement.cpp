@@ -83,7 +83,7 @@ bool isLike(Operator op)
 QString likePattern(const QString& text, bool before, bool after)
 {
     const QString percent = QStringLiteral("%");
-    return (before ? percent : QString()) + escapeLike(text) + (after ? percent : QString());
+    return (before ? percent : QString()) + sqltext::escapeLike(text) + (after ? percent : QString());
 }
 
 // The number as PostgreSQL reads it: the plant writes "1.234,5"; a plain
@@ -349,18 +349,6 @@ QString toggleSort(const QString& statement, const Columns& columns, const QStri
     if (current != quoted)
         sql += QStringLiteral("\norder by ") + (current == ascending ? descending : ascending);
     return sql;
-}
-
-QString escapeLike(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
 }
 
 QString wordSearchPattern(const QString& typed, WordMatch match)

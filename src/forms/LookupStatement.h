@@ -134,8 +134,4 @@ enum class WordMatch {
 // _ escaped, and % before and/or after it.
 QString wordSearchPattern(const QString& typed, WordMatch match);
 
-// The text with the LIKE wildcards (and the escape character) escaped with a
-// backslash, PostgreSQL's default LIKE escape.
-QString escapeLike(const QString& text);
-
 } // namespace lookup

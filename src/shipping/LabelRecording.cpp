@@ -8,10 +8,10 @@
 #include "BoxReadingQueries.h"
 #include "Database.h"
 #include "Errors.h"
-#include "LookupStatement.h"
 #include "ManifestList.h"
 #include "Session.h"
 #include "ShippingDetail.h"
+#include "SqlText.h"
 #include "SuiteRoutines.h"
 
 #include <QJsonDocument>
@@ -166,7 +166,7 @@ void BoxReading::recordCapote(const Recording& r)
 
     // Every part's box first: a part missing or already shipped refuses the
     // capote before anything of it is written.
-    const QString prefixo = lookup::escapeLike(m_state.codigo.left(15)) + QLatin1Char('%');
+    const QString prefixo = sqltext::escapeLike(m_state.codigo.left(15)) + QLatin1Char('%');
     for (int i = 0; i < partes.size(); ++i) {
         QSqlQuery b = session().db.exec(readingsql::kCaixaParteCapote,
                                         {{"PREFIXO", prefixo},
