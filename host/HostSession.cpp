@@ -1,67 +1,51 @@
 #include "HostSession.h"
 
+#include "Database.h"
+#include "Errors.h"
+
 #include <QLibrary>
 #include <QList>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 
 #include <utility>
 
 namespace host {
-namespace {
-
-bool run(QSqlDatabase& db, const QString& sql, QString& error, const QList<std::pair<QString, QVariant>>& params = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        error = q.lastError().text();
-        return false;
-    }
-    for (const auto& [name, value] : params)
-        q.bindValue(QLatin1Char(':') + name, value);
-    if (!q.exec()) {
-        error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool openSession(QSqlDatabase& db, const HostOptions& o, QString& error)
 {
-    db.setDatabaseName(o.database);
-    db.setHostName(o.host);
-    db.setPort(o.port);
-    db.setUserName(o.user);
-    db.setPassword(o.password);
-    if (!db.open()) {
-        error = QStringLiteral("cannot connect: ") + db.lastError().text();
+    ConnectionSettings login;
+    login.databaseName = o.database;
+    login.host = o.host;
+    login.port = o.port;
+    login.user = o.user;
+    login.password = o.password;
+    try {
+        Database::openLogin(db, login);
+    } catch (const DatabaseError& e) {
+        error = QStringLiteral("cannot connect: ") + e.message();
         return false;
     }
-    if (!run(db, QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :senha::text)"), error,
-             {{QStringLiteral("senha"), o.rolePassword}}) ||
-        !run(db, QStringLiteral("SELECT zarlo.set_nls_parameters()"), error) ||
-        !run(db, QStringLiteral("SELECT zarlo.pkg_zarlo__set_empresa(:empresa::integer)"), error,
-             {{QStringLiteral("empresa"), o.company}}))
+    try {
+        Database session;
+        session.attach(db.connectionName());
+        session.startSuiteSession(o.rolePassword, o.company);
+        const QList<std::pair<QString, QString>> rows{
+            {QStringLiteral("*BDE*LANGUAGE"), QString::number(o.language)},
+            {QStringLiteral("*BDE*SERVER NAME"), o.database},
+            {QStringLiteral("*BDE*USER NAME"), o.user.toUpper()},
+            {QStringLiteral("*BDE*DEFAULT COMPANY"), QString::number(o.company)},
+        };
+        int order = 0;
+        for (const auto& [name, value] : rows) {
+            session.exec(QStringLiteral("INSERT INTO zarlo.zarlo_session (name, c_value, n_value) VALUES (:n, :c, :o)"),
+                         {{QStringLiteral("n"), name}, {QStringLiteral("c"), value}, {QStringLiteral("o"), ++order}});
+        }
+    } catch (const AppError& e) {
+        error = e.message();
         return false;
-    const QList<std::pair<QString, QString>> rows{
-        {QStringLiteral("*BDE*LANGUAGE"), QString::number(o.language)},
-        {QStringLiteral("*BDE*SERVER NAME"), o.database},
-        {QStringLiteral("*BDE*USER NAME"), o.user.toUpper()},
-        {QStringLiteral("*BDE*DEFAULT COMPANY"), QString::number(o.company)},
-    };
-    int order = 0;
-    for (const auto& [name, value] : rows) {
-        if (!run(db, QStringLiteral("INSERT INTO zarlo.zarlo_session (name, c_value, n_value) VALUES (:n, :c, :o)"),
-                 error, {{QStringLiteral("n"), name}, {QStringLiteral("c"), value}, {QStringLiteral("o"), ++order}}))
-            return false;
     }
     return true;
 }
-
 bool loadModule(QLibrary& library, ModuleEntryPoints& entry, QString& error)
 {
     if (!library.load()) {

@@ -45,32 +45,43 @@ void Database::detach()
     }
 }
 
+void Database::openLogin(QSqlDatabase& db, const ConnectionSettings& s)
+{
+    db.setDatabaseName(s.databaseName);
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        throw DatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(), QString());
+    }
+}
+
+void Database::startSuiteSession(const QString& rolePassword, int company)
+{
+    exec(QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :SENHA::text)"), {{"SENHA", rolePassword}});
+    exec(QStringLiteral("SELECT zarlo.set_nls_parameters()"));
+    exec(QStringLiteral("SELECT zarlo.pkg_zarlo__set_empresa(:empresa::integer)"), {{"empresa", company}});
+}
+
 void Database::openOwn(const ConnectionSettings& s)
 {
     detach();
     const QString name = QStringLiteral("expedicao-own-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setDatabaseName(s.databaseName);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        if (!db.open()) {
-            const QSqlError e = db.lastError();
+        try {
+            openLogin(db, s);
+        } catch (const DatabaseError&) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw DatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText(),
-                                e.nativeErrorCode(), QString());
+            throw;
         }
         m_db = db;
     }
     m_ownConnectionName = name;
-
-    // Connection step: role, session settings, company.
-    exec(QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :SENHA::text)"), {{"SENHA", s.rolePassword}});
-    exec(QStringLiteral("SELECT zarlo.set_nls_parameters()"));
-    exec(QStringLiteral("SELECT zarlo.pkg_zarlo__set_empresa(:empresa::integer)"), {{"empresa", s.defaultCompany}});
+    startSuiteSession(s.rolePassword, s.defaultCompany);
 }
 
 void Database::setParameters(const QStringList& lines)

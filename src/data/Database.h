@@ -45,9 +45,16 @@ public:
     void detach();
     bool isAttached() const { return m_db.isValid() && m_db.isOpen(); }
 
-    // Opens a connection of the module's own and runs the connection step:
-    // enable the application role, set the session's NLS settings and company.
+    // Opens a connection of the module's own and runs the connection step.
     void openOwn(const ConnectionSettings& settings);
+
+    // Opens `db` (registered with its driver) with the settings' server and
+    // login; throws DatabaseError with the server's reason when it cannot.
+    static void openLogin(QSqlDatabase& db, const ConnectionSettings& settings);
+    // The suite's connection step, the same for the host's session and the
+    // module's own: enable the application role, set the session's NLS
+    // settings and the company.
+    void startSuiteSession(const QString& rolePassword, int company);
 
     // The session parameter list. It may only be replaced while detached.
     const QStringList& parameters() const { return m_parameters; }
