@@ -4,7 +4,7 @@
 #include "Session.h"
 #include "SharedServices.h"
 #include "SuiteRoutines.h"
-#include "seam/Interaction.h"
+#include "Interaction.h"
 
 #include <QString>
 #include <QStringList>

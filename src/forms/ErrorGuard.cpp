@@ -1,9 +1,9 @@
 #include "ErrorGuard.h"
 
 #include "Errors.h"
+#include "Interaction.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace errors {
 namespace {
@@ -14,11 +14,20 @@ Handler& installed()
     return h;
 }
 
+seam::Dialogs*& fallbackDialogs()
+{
+    static seam::Dialogs* d = nullptr;
+    return d;
+}
+
 void defaultHandler(const std::exception& e)
 {
     const auto* app = dynamic_cast<const AppError*>(&e);
     const QString text = app ? app->message() : QString::fromLocal8Bit(e.what());
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Erro"), text);
+    if (seam::Dialogs* dialogs = fallbackDialogs())
+        seam::showError(*dialogs, text, QStringLiteral("Erro"));
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 } // namespace
@@ -26,6 +35,11 @@ void defaultHandler(const std::exception& e)
 void setHandler(Handler handler)
 {
     installed() = std::move(handler);
+}
+
+void setFallbackDialogs(seam::Dialogs* dialogs)
+{
+    fallbackDialogs() = dialogs;
 }
 
 void handle(const std::exception& e)

@@ -76,8 +76,6 @@ bool isEmpty(const QVariant& v)
 
 } // namespace
 
-ShippingStart::ShippingStart(ManifestList& list) : ShippingStart(list, standardShippingStartScreens()) {}
-
 ShippingStart::ShippingStart(ManifestList& list, ShippingStartScreens screens)
     : Q_ValidaItem(list.session().db), m_list(list), m_session(list.session()), m_screens(std::move(screens))
 {

@@ -45,7 +45,7 @@ struct ShippingStartScreens {
 };
 
 // The module's own dialogs for the start: password, plate and the taxpayer
-// check's screen.
+// check's screen (built by the folder's screens target).
 ShippingStartScreens standardShippingStartScreens();
 
 // Starting the shipping of the manifest selected in the list ("&Detalhes"):
@@ -55,7 +55,6 @@ ShippingStartScreens standardShippingStartScreens();
 // message box and ends the action (ActionAborted).
 class ShippingStart {
 public:
-    explicit ShippingStart(ManifestList& list);
     ShippingStart(ManifestList& list, ShippingStartScreens screens);
 
     void b_contarClick();

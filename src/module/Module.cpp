@@ -63,6 +63,9 @@ Module::Module(seam::Interaction* ui)
         ui = &m_qtUi->seam;
     }
     m_ui = ui;
+    // What escapes a screen before the error presenter is set up (or after
+    // it is gone) still reaches the user through the module's dialogs.
+    errors::setFallbackDialogs(&m_ui->dialogs);
 
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(QCoreApplication::applicationDirPath());
@@ -87,6 +90,7 @@ Module::~Module()
 {
     m_state = State::Released;
     errors::setHandler({});
+    errors::setFallbackDialogs(nullptr);
     // Screens still open (modeless ones) go with the module.
     delete m_mainWindow.data();
     destroy(F_PesquisaGlobal);

@@ -31,6 +31,6 @@ struct ReadingScreens {
 };
 
 // The module's own dialogs for the reading (TF_Verifica_Senha,
-// TF_PesquisaGlobal); the load release is left empty until the manifest
-// list offers it.
+// TF_PesquisaGlobal), built by the folder's screens target; the load release
+// is left empty until the manifest list offers it.
 ReadingScreens standardReadingScreens();

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatasetModel.h"
 #include "ErrorGuard.h"
+#include "LabelDetails.h"
 #include "ManifestList.h"
 #include "PictureFormat.h"
 #include "Session.h"
@@ -46,6 +47,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* pa
       m_regras(m_detail), m_reading(m_detail, standardReadingScreens())
 {
     build();
+    m_detail.mensagens.openLabelDetails = openLabelDetailsWindow;
     m_binder = new ControlBinder(m_detail.controls, *this);
     m_detail.focus = [this](const QString& name) { focusControl(name); };
     m_detail.orderCompleted = [this] { session().ui.sounds.beep(); };

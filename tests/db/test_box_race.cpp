@@ -7,6 +7,7 @@
 #include "BoxReading.h"
 #include "Database.h"
 #include "ManifestList.h"
+#include "PlantRows.h"
 #include "ScriptedInteraction.h"
 #include "Session.h"
 #include "SharedServices.h"
@@ -39,22 +40,13 @@ INSERT INTO zarlo_pcp.item_parametro_codigo_barras (id_parametro_codigo_barras, 
 VALUES (9201, 'NUMERO_CAIXA', 1, 11);
 UPDATE zarlo.config_zarlo SET utiliza_validacao_carga_exped = 0;
 UPDATE zarlo_ven.parametros SET ativa_controle_log_etiqueta = 0 WHERE codigo_empresa = 1;
-INSERT INTO zarlo_ven.pedido (sequencial_pedido, numero_pedido, sequencial_romaneio, codigo_empresa, codigo_cliente,
-                              codigo_representante, sequencial_categoria_pedido, situacao, expedido, reentrega,
-                              local_expedicao, ordem_carregamento, fechado)
-VALUES (790201, '790201', 7001, 1, 1001, 501, 1, 'A', 0, 0, 'L', 9, 1);
-INSERT INTO zarlo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, expedido,
-                                   modo_embarque, quantidade, quantidade_original, quantidade_corte, quantidade_faturar,
-                                   quantidade_expedido, quantidade_peso, tipo_unidade_medida, desativar_contrato,
-                                   permite_carregar_producao_dia)
-VALUES (79020101, 790201, 1001, 0, 'L', 1000, 1000, 0, 1000, 0, 0, 'U', 0, 0);
-INSERT INTO zarlo_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, peso_expedido, tara_total,
-       quantidade, data_producao, data_impressa, data_validade, data_etiqueta, codigo_almoxarifado,
-       id_endereco_almoxarifado, cancelado, bloqueado, liberado, expedido, codigo_sif, origem)
-SELECT 8700000 + g, '78' || lpad((8700000 + g)::text, 9, '0'), 1001, 20 + g / 100.0, 0, 0.95, 1,
-       current_date - 3, current_date - 3, current_date + 57, now() - interval '3 days', 10, 101, 0, 0, 1, 0, '3125', 'P'
-  FROM generate_series(1, 60) g;
-)SQL");
+)SQL") + plantrows::order(790201, 7001) +
+                          plantrows::orderItems({{79020101, 790201, 1001, 1000, 'U'}}) +
+                          plantrows::boxesInStock(QStringLiteral("8700000 + g"),
+                                                  QStringLiteral("'78' || lpad((8700000 + g)::text, 9, '0')"),
+                                                  QStringLiteral("1001"), QStringLiteral("20 + g / 100.0"),
+                                                  QStringLiteral("FROM generate_series(1, 60) g"));
+
 
 QString boxNumber(int i)
 {

@@ -448,6 +448,24 @@ TEST_F(ModuleTest, PresenterIsHookedInByDbSyncNotByLoading)
     EXPECT_EQ(scripted.dialogs.errorsShown().first().technical, QStringLiteral("depois do DBSync"));
 }
 
+TEST_F(ModuleTest, BeforeDbSyncAnEscapingErrorIsAPlainErrorMessageThroughTheModulesDialogs)
+{
+    errors::guard([] { throw AppError(QStringLiteral("sem sessão")); });
+    ASSERT_EQ(scripted.dialogs.shown().size(), 1);
+    const seam::Message& m = scripted.dialogs.shown().first();
+    EXPECT_EQ(m.kind, seam::MessageKind::Error);
+    EXPECT_EQ(m.text, QStringLiteral("sem sessão"));
+    EXPECT_EQ(m.caption, QStringLiteral("Erro"));
+    EXPECT_TRUE(scripted.dialogs.errorsShown().isEmpty());
+
+    // Released, the module's dialogs are gone: nothing reaches them.
+    Module::release();
+    scripted.dialogs.clear();
+    errors::guard([] { throw AppError(QStringLiteral("depois do LibExit")); });
+    EXPECT_TRUE(scripted.dialogs.shown().isEmpty());
+    Module::load(&scripted.seam);
+}
+
 // ---------------------------------------------------------------------------
 // Release
 // ---------------------------------------------------------------------------

@@ -681,7 +681,7 @@ TEST_F(SefazTest, DialogRunsTheCheckOncePerShowingAndColoursTheTable)
         colours.clear();
         for (QTextBlock b = dialog.redtResultado->document()->begin(); b.isValid(); b = b.next())
             colours << b.begin().fragment().charFormat().foreground().color();
-        const QByteArray folder = qgetenv("EXPEDICAO_SCREENSHOT_DIR");
+        const QByteArray folder = qgetenv("EXPEDICAO_SCREENSHOTS");
         if (showings == 1 && !folder.isEmpty()) {
             QDir().mkpath(QString::fromLocal8Bit(folder));
             form.resize(form.sizeHint());

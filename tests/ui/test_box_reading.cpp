@@ -373,12 +373,7 @@ TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNext
     testdb::closeConnection(QStringLiteral("host"));
     testdb::openHostConnection(QStringLiteral("host"));
     db.attach(QStringLiteral("host"));
-    services.setCompany(1);
-    list.formShow();
-    list.concluido = true;
-    list.atualizaRomaneio();
-    ASSERT_TRUE(list.Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), 7001));
-    openDetail();
+    openManifest();
     const Box ultima = makeBox(1001, 20);
     read(ultima.numero);
     EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();

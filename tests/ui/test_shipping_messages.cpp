@@ -214,6 +214,7 @@ protected:
         services.setCompany(1);
         services.clearInList(97);
         screen.reader = &reader;
+        realMessages.openLabelDetails = openLabelDetailsWindow;
     }
 
     void TearDown() override

@@ -783,7 +783,7 @@ TEST_F(ShippingStartTest, ModulesOwnTaxCheckLetsOrdersThatNeedNoCheckThrough)
     testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0"));
     const auto list = openList();
     select(*list, 501);
-    ShippingStart start(*list);
+    ShippingStart start(*list, standardShippingStartScreens());
     start.b_contarClick();
     EXPECT_EQ(ui.dialogs.modalForms(), QStringList{QStringLiteral("Detalhes da Expedição")});
     EXPECT_TRUE(ui.dialogs.shown().isEmpty()) << ui.dialogs.texts().join(u'|').toStdString();

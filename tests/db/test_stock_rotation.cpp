@@ -4,7 +4,7 @@
 // client, and the rotation campaigns that reserve boxes for their orders.
 // The rule is plugged into the real box reading as the screen plugs it.
 
-#include "BoxReadingFixture.h"
+#include "BoxReadingSessionTest.h"
 #include "LabelDetails.h"
 #include "RegraPeps.h"
 #include "StatementTrace.h"
@@ -19,25 +19,11 @@ INSERT INTO zarlo_ven.linha (sequencial_linha, local_embarque, origem, origem_li
                              valida_palletizacao_expedicao, habilita_peps, dias_alerta_peps, dias_bloqueio_peps,
                              produto_terceiro)
 VALUES (9701, 1, 'C', NULL, 0, 2, 2, 5, 0);
-INSERT INTO zarlo_mat.material (codigo_material, codigo_familia, codigo_grupo, tipo_material) VALUES (9701, 10, 101, 'P');
-INSERT INTO zarlo_ven.produto (sequencial_produto, codigo_produto, descricao, sequencial_linha, codigo_material,
-                               id_embalagem, peso_bruto, peso_liquido, permite_peso_padrao, romaneio_composicao,
-                               apuracao_quantidade_expedida, dias_validade, emitir_etiqueta, validar_limite_peso)
-VALUES (9701, '970101', 'FRALDINHA BOVINA', 9701, 9701, 1, 20, 20, 0, 0, 0, 60, 1, 0);
-INSERT INTO zarlo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, expedido,
-                                   modo_embarque, quantidade, quantidade_original, quantidade_corte, quantidade_faturar,
-                                   quantidade_expedido, quantidade_peso, tipo_unidade_medida, desativar_contrato,
-                                   permite_carregar_producao_dia)
-VALUES (79010191, 790101, 9701, 0, 'L', 100, 100, 0, 100, 0, 0, 'U', 0, 0);
-INSERT INTO zarlo_ven.pedido (sequencial_pedido, numero_pedido, sequencial_romaneio, codigo_empresa, codigo_cliente,
-                              codigo_representante, sequencial_categoria_pedido, situacao, expedido, reentrega,
-                              local_expedicao, ordem_carregamento, fechado)
-VALUES (790102, '790102', 7002, 1, 1001, 501, 1, 'A', 0, 0, 'L', 9, 1);
-INSERT INTO zarlo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, expedido,
-                                   modo_embarque, quantidade, quantidade_original, quantidade_corte, quantidade_faturar,
-                                   quantidade_expedido, quantidade_peso, tipo_unidade_medida, desativar_contrato,
-                                   permite_carregar_producao_dia)
-VALUES (79010291, 790102, 9701, 0, 'L', 100, 100, 0, 100, 0, 0, 'U', 0, 0);
+)SQL") + plantrows::product(9701, QStringLiteral("970101"), QStringLiteral("FRALDINHA BOVINA"), 9701, 20) +
+                                     plantrows::orderItems({{79010191, 790101, 9701, 100, 'U'}}) +
+                                     plantrows::order(790102, 7002) +
+                                     plantrows::orderItems({{79010291, 790102, 9701, 100, 'U'}}) +
+                                     QStringLiteral(R"SQL(
 INSERT INTO zarlo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, sobra_producao,
                                       permiti_expedir_sobra)
 VALUES (9711, 1, 'NORMAL', 1, 0, 0), (9712, 2, 'SOBRA', 1, 1, 0), (9713, 3, 'SOBRA LIBERADA', 1, 1, 1);
@@ -75,18 +61,18 @@ public:
     RegraPeps regra;
 };
 
-class StockRotationTest : public BoxReadingTest {
+class StockRotationTest : public BoxReadingSessionTest {
 protected:
     static void SetUpTestSuite()
     {
-        BoxReadingTest::SetUpTestSuite();
+        BoxReadingSessionTest::SetUpTestSuite();
         loadOnce("stock rotation", kPepsFixtures);
     }
 
     void SetUp() override
     {
         testdb::adminExec(kPepsReset);
-        BoxReadingTest::SetUp();
+        BoxReadingSessionTest::SetUp();
         rules = std::make_unique<SoPeps>(*detail);
         reading->setRules(rules.get());
     }

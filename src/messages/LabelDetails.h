@@ -42,5 +42,6 @@ private:
 };
 
 // Opens the label details window ("Detalhes das Etiquetas") modally
-// through the seam and releases it when it closes.
+// through the seam and releases it when it closes (built by the folder's
+// screens target).
 void openLabelDetailsWindow(Session& session, const LabelDetailsRequest& request);

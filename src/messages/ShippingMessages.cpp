@@ -55,7 +55,10 @@ void ShippingMessages::MostraMensagem(const QString& text, int fontSize, bool mu
     prompt.details = details;
     if (details) {
         // Read when asked: the screen's state at the moment of the click.
-        prompt.showDetails = [this] { openLabelDetailsWindow(m_session, m_host.labelDetailsRequest()); };
+        prompt.showDetails = [this] {
+            if (openLabelDetails)
+                openLabelDetails(m_session, m_host.labelDetailsRequest());
+        };
     }
     show(std::move(prompt), true);
 }

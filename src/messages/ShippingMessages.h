@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct Session;
 
 // The message context: the label being processed and the order item's
@@ -70,6 +72,10 @@ public:
     // the one the module carries.
     QString alertSoundFile() const;
     static const QString kDefaultAlertSound;
+
+    // Opens the label details window (the screens give openLabelDetailsWindow);
+    // while empty, the details of a message show nothing.
+    std::function<void(Session&, const LabelDetailsRequest&)> openLabelDetails;
 
 private:
     int show(seam::ShippingPrompt prompt, bool withBars);

@@ -3,7 +3,7 @@
 // text, font and style (and nothing written), the boxes that pass, and the
 // weight band's hand-over to the acceptance's weight options.
 
-#include "BoxReadingFixture.h"
+#include "BoxReadingSessionTest.h"
 #include "CriteriosExpedicao.h"
 #include "DateFormat.h"
 #include "LimitesPeso.h"
@@ -50,12 +50,12 @@ DELETE FROM zarlo_ven.criterio_expedicao WHERE sequencial_item_pedido IN
     (SELECT sequencial_item_pedido FROM zarlo_ven.item_pedido WHERE sequencial_pedido = 790101);
 )SQL");
 
-class ShippingRulesTest : public BoxReadingTest {
+class ShippingRulesTest : public BoxReadingSessionTest {
 protected:
     void SetUp() override
     {
         testdb::adminExec(kRegras);
-        BoxReadingTest::SetUp();
+        BoxReadingSessionTest::SetUp();
         regras = std::make_unique<Regras>(*detail);
         reading->setRules(regras.get());
     }
