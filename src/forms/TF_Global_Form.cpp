@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +64,40 @@ QPushButton* TF_Global_Form::addButton(const QString& objectName, const QString&
     b->setFocusPolicy(Qt::NoFocus);
     m_buttons->insertWidget(m_buttons->count() - 1, b);
     return b;
+}
+
+QMenu* TF_Global_Form::addCommands(std::initializer_list<ScreenCommand> commands, const QString& sair,
+                                   std::initializer_list<QAbstractScrollArea*> popupOver)
+{
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(popup->addAction(sair), &QAction::triggered, B_Sair, &QPushButton::click);
+    popup->addSeparator();
+    for (const ScreenCommand& c : commands) {
+        const QString name = QString::fromLatin1(c.name);
+        QPushButton* button = addButton(name, QString::fromUtf8(c.caption));
+        *c.button = button;
+        if (c.hint)
+            button->setToolTip(QString::fromUtf8(c.hint));
+        if (c.newGroup)
+            popup->addSeparator()->setObjectName(QStringLiteral("sep") + name);
+        QAction* entry = popup->addAction(QString::fromUtf8(c.menu));
+        entry->setObjectName(QStringLiteral("mnu") + name);
+        connect(entry, &QAction::triggered, button, &QPushButton::click);
+    }
+    m_buttons->removeWidget(B_Sair);
+    m_buttons->insertWidget(0, B_Sair);
+    for (QAbstractScrollArea* view : popupOver) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [popup, view](const QPoint& at) { popup->popup(view->viewport()->mapToGlobal(at)); });
+    }
+    return popup;
+}
+
+QAction* TF_Global_Form::menuEntry(const QPushButton* button) const
+{
+    return findChild<QAction*>(QStringLiteral("mnu") + button->objectName());
 }
 
 int TF_Global_Form::showModal()

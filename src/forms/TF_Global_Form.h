@@ -2,13 +2,30 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
 class EnterNavigation;
+class QAbstractScrollArea;
 class QAction;
 class QHBoxLayout;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QVBoxLayout;
 struct Session;
+
+// One action of a screen: its button before "&Sair" and the entry of the
+// screen's popup menu that clicks it. The entry is named "mnu" + the
+// button's name, so that whatever shows, hides or enables the button can
+// reach the entry too.
+struct ScreenCommand {
+    QPushButton** button;
+    const char* name;             // the button's objectName
+    const char* caption;          // the button's text
+    const char* menu;             // the entry's text
+    const char* hint = nullptr;   // the button's tool tip
+    bool newGroup = false;        // a separator (named "sep" + the name) before the entry
+};
 
 // The module's standard form: a menu bar and a row of buttons ending with
 // "&Sair", both of which close it, and Enter moving from control to control.
@@ -27,6 +44,13 @@ public:
     QMenuBar* menu() const { return m_menu; }
     // Adds a button before "&Sair".
     QPushButton* addButton(const QString& objectName, const QString& text);
+    // Adds the commands' buttons, moves "&Sair" to the front of the bar and
+    // builds the popup menu ("PopupMenu1") that the views open: `sair` (which
+    // closes the form) and a separator, then one entry per command.
+    QMenu* addCommands(std::initializer_list<ScreenCommand> commands, const QString& sair,
+                       std::initializer_list<QAbstractScrollArea*> popupOver);
+    // The popup entry of a command's button; null when it has none.
+    QAction* menuEntry(const QPushButton* button) const;
 
     QPushButton* B_Sair = nullptr;
     QAction* M_Sair = nullptr;

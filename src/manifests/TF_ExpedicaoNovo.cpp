@@ -165,51 +165,20 @@ void TF_ExpedicaoNovo::build()
     body()->addWidget(DBGrid1, 1);
 
     // Actions: buttons before "&Sair", the same in the grid's popup menu.
-    struct Command {
-        QPushButton** button;
-        const char* name;
-        const char* caption;
-        const char* hint;
-    };
-    const Command commands[] = {
-        {&b_contar, "b_contar", "&Detalhes", "Detalhes da Expedição"},
-        {&b_imprimir, "b_imprimir", "&Imprimir", "Imprime Relatório Expedição"},
-        {&B_EncerrarRomaneio, "B_EncerrarRomaneio", "Encerrar &Romaneio", "Encerra o Romaneio Selecionado"},
-        {&b_fechamento, "b_fechamento", "&Fechamento", "Fechamento da Carga"},
-        {&B_EstornarFechamento, "B_EstornarFechamento", "&Estornar Fechamento", "Estornar Fechamento da Carga"},
-        {&B_LiberarCarga, "B_LiberarCarga", "&Liberar Carga", "Liberação de Carga Máxima Romaneio"},
-    };
-    for (const Command& s : commands) {
-        *s.button = addButton(QString::fromLatin1(s.name), QString::fromUtf8(s.caption));
-        (*s.button)->setToolTip(QString::fromUtf8(s.hint));
-    }
+    PopupMenu1 = addCommands(
+        {
+            {&b_contar, "b_contar", "&Detalhes", "Detalhes", "Detalhes da Expedição"},
+            {&b_imprimir, "b_imprimir", "&Imprimir", "Imprimir", "Imprime Relatório Expedição"},
+            {&B_EncerrarRomaneio, "B_EncerrarRomaneio", "Encerrar &Romaneio", "Encerrar Romaneio",
+             "Encerra o Romaneio Selecionado"},
+            {&b_fechamento, "b_fechamento", "&Fechamento", "Fechamento", "Fechamento da Carga"},
+            {&B_EstornarFechamento, "B_EstornarFechamento", "&Estornar Fechamento", "Estornar Fechamento",
+             "Estornar Fechamento da Carga", true},
+            {&B_LiberarCarga, "B_LiberarCarga", "&Liberar Carga", "Liberar Carga",
+             "Liberação de Carga Máxima Romaneio", true},
+        },
+        QStringLiteral("&Sair"), {DBGrid1});
     B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
-    // "&Sair" first, as the plant is used to.
-    buttonBar()->removeWidget(B_Sair);
-    buttonBar()->insertWidget(0, B_Sair);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto entry = [this](const QString& text, QPushButton* button) {
-        QAction* a = PopupMenu1->addAction(text);
-        connect(a, &QAction::triggered, button, &QPushButton::click);
-        m_menuEntry.insert(button, a);
-        return a;
-    };
-    entry(QStringLiteral("&Sair"), B_Sair);
-    PopupMenu1->addSeparator();
-    entry(QStringLiteral("Detalhes"), b_contar);
-    entry(QStringLiteral("Imprimir"), b_imprimir);
-    entry(QStringLiteral("Encerrar Romaneio"), B_EncerrarRomaneio);
-    entry(QStringLiteral("Fechamento"), b_fechamento);
-    PopupMenu1->addSeparator();
-    entry(QStringLiteral("Estornar Fechamento"), B_EstornarFechamento);
-    QAction* liberarSeparator = PopupMenu1->addSeparator();
-    liberarSeparator->setObjectName(QStringLiteral("SeparadorLiberarCarga"));
-    entry(QStringLiteral("Liberar Carga"), B_LiberarCarga)->setObjectName(QStringLiteral("MenuLiberarCarga"));
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
 
     // Handlers.
     connect(b_contar, &QPushButton::clicked, this, [this] { errors::guard([this] { b_contarClick(); }); });
@@ -263,13 +232,11 @@ void TF_ExpedicaoNovo::FormShow()
         rdgEspecieEmbarque->show();
     }
     b_fechamento->setVisible(m_list.fechamentoVisible());
-    m_menuEntry.value(b_fechamento)->setVisible(m_list.fechamentoVisible());
+    menuEntry(b_fechamento)->setVisible(m_list.fechamentoVisible());
     const bool liberar = m_list.utilizaValidacaoCapacidadeCarga;
     B_LiberarCarga->setVisible(liberar);
-    for (QAction* a : PopupMenu1->actions()) {
-        if (a->objectName() == QLatin1String("SeparadorLiberarCarga") || a->objectName() == QLatin1String("MenuLiberarCarga"))
-            a->setVisible(liberar);
-    }
+    menuEntry(B_LiberarCarga)->setVisible(liberar);
+    PopupMenu1->findChild<QAction*>(QStringLiteral("sepB_LiberarCarga"))->setVisible(liberar);
     Q_RomaneioAfterScroll();
 }
 
@@ -312,7 +279,7 @@ void TF_ExpedicaoNovo::Q_RomaneioAfterScroll()
 void TF_ExpedicaoNovo::enable(QPushButton* button, bool on)
 {
     button->setEnabled(on);
-    if (QAction* a = m_menuEntry.value(button))
+    if (QAction* a = menuEntry(button))
         a->setEnabled(on);
 }
 
@@ -321,7 +288,7 @@ void TF_ExpedicaoNovo::b_contarClick()
     if (onStartShipping)
         onStartShipping(*this);
     else
-        ShippingStart(m_list).b_contarClick();
+        ShippingStart(m_list, standardShippingStartScreens()).b_contarClick();
 }
 
 QList<int> TF_ExpedicaoNovo::selectedRows() const

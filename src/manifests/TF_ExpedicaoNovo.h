@@ -3,10 +3,7 @@
 #include "ManifestList.h"
 #include "TF_Global_Form.h"
 
-#include <QHash>
-
 class DatasetModel;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -70,7 +67,6 @@ private:
 
     ManifestList m_list;
     DatasetModel* m_model = nullptr;
-    QHash<QPushButton*, QAction*> m_menuEntry;
     bool m_shown = false;
     bool m_loading = false;
 };

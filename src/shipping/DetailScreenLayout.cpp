@@ -408,46 +408,23 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
 
 void TF_ExpedicaoNovoDetalhe::buildActions()
 {
-    struct Command {
-        QPushButton** button;
-        const char* name;
-        const char* caption;
-        const char* menu;
-    };
-    const Command commands[] = {
-        {&b_detalhe, "b_detalhe", "&Detalhes", "Detalhes"},
-        {&SpeedButton1, "SpeedButton1", "&Informações", "Informações"},
-        {&b_impressora, "b_impressora", "I&mpressora", "Impressora"},
-        {&B_EstoqueFisico, "B_EstoqueFisico", "Estoque &Físico", "Estoque Físico"},
-        {&B_Manual, "B_Manual", "&Manual", "Manual"},
-        {&B_Encerra, "B_Encerra", "&Encerra Item", "Encerra Item"},
-        {&B_Processo, "B_Processo", "E&stornar", "Estornar"},
-        {&btnPalletsGanchos, "btnPalletsGanchos", "Pallet's / Ganchos", "Pallet's / Ganchos"},
-        {&btnEtiquetaCliente, "btnEtiquetaCliente", "E&tiqueta Cliente", "Etiqueta Cliente"},
-        {&B_Porta_Balanca, "B_Porta_Balanca", "&Balança", "Balança"},
-        {&B_Porta, "B_Porta", "&Leitor", "Leitor"},
-        {&B_Paralisacao, "B_Paralisacao", "&Paralização", "Paralização"},
-        {&B_UltimaEtiqueta, "B_UltimaEtiqueta", "&Última Etiqueta", "Última Etiqueta"},
-    };
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    QAction* sair = PopupMenu1->addAction(QStringLiteral("Sair"));
-    connect(sair, &QAction::triggered, B_Sair, &QPushButton::click);
-    PopupMenu1->addSeparator();
-    for (const Command& c : commands) {
-        *c.button = addButton(QString::fromLatin1(c.name), QString::fromUtf8(c.caption));
-        QAction* a = PopupMenu1->addAction(QString::fromUtf8(c.menu));
-        // The entry is named after its button ("mnu" + name) so that the
-        // screen's decisions about the button can reach it too.
-        a->setObjectName(QStringLiteral("mnu") + QString::fromLatin1(c.name));
-        connect(a, &QAction::triggered, *c.button, &QPushButton::click);
-    }
-    buttonBar()->removeWidget(B_Sair);
-    buttonBar()->insertWidget(0, B_Sair);
-    for (QTableView* g : {DBGrid1, DBGrid2, DBGrid3}) {
-        g->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g, &QWidget::customContextMenuRequested, this,
-                [this, g](const QPoint& at) { PopupMenu1->popup(g->viewport()->mapToGlobal(at)); });
-    }
+    PopupMenu1 = addCommands(
+        {
+            {&b_detalhe, "b_detalhe", "&Detalhes", "Detalhes"},
+            {&SpeedButton1, "SpeedButton1", "&Informações", "Informações"},
+            {&b_impressora, "b_impressora", "I&mpressora", "Impressora"},
+            {&B_EstoqueFisico, "B_EstoqueFisico", "Estoque &Físico", "Estoque Físico"},
+            {&B_Manual, "B_Manual", "&Manual", "Manual"},
+            {&B_Encerra, "B_Encerra", "&Encerra Item", "Encerra Item"},
+            {&B_Processo, "B_Processo", "E&stornar", "Estornar"},
+            {&btnPalletsGanchos, "btnPalletsGanchos", "Pallet's / Ganchos", "Pallet's / Ganchos"},
+            {&btnEtiquetaCliente, "btnEtiquetaCliente", "E&tiqueta Cliente", "Etiqueta Cliente"},
+            {&B_Porta_Balanca, "B_Porta_Balanca", "&Balança", "Balança"},
+            {&B_Porta, "B_Porta", "&Leitor", "Leitor"},
+            {&B_Paralisacao, "B_Paralisacao", "&Paralização", "Paralização"},
+            {&B_UltimaEtiqueta, "B_UltimaEtiqueta", "&Última Etiqueta", "Última Etiqueta"},
+        },
+        QStringLiteral("Sair"), {DBGrid1, DBGrid2, DBGrid3});
 }
 
 void TF_ExpedicaoNovoDetalhe::build()
