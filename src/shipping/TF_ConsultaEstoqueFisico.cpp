@@ -1,6 +1,5 @@
 #include "TF_ConsultaEstoqueFisico.h"
 
-#include "DatasetModel.h"
 #include "DateFormat.h"
 #include "DetailWindowParts.h"
 #include "PictureColumn.h"
@@ -14,7 +13,7 @@
 
 TF_ConsultaEstoqueFisico::TF_ConsultaEstoqueFisico(Session& session, const QDate& dataBase, int codigoAlmoxarifado,
                                                    qint64 sequencialProduto, QWidget* parent)
-    : TF_Single_Form(session, parent), m_logic(session, dataBase, codigoAlmoxarifado, sequencialProduto)
+    : TF_GridWindow(session, parent, dataBase, codigoAlmoxarifado, sequencialProduto)
 {
     setObjectName(QStringLiteral("F_ConsultaEstoqueFisico"));
     setWindowTitle(QStringLiteral("Consulta Estoque Físico"));
@@ -52,15 +51,10 @@ void TF_ConsultaEstoqueFisico::build()
     header->setColumnStretch(2, 1);
     body()->addLayout(header);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setWordWrap(false);
-    DBGrid1->verticalHeader()->hide();
-    m_model = new DatasetModel(m_logic.Q_EstoqueFisico, this);
     const auto right = Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto center = Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_model->setColumns({
+    addGrid(m_logic.Q_EstoqueFisico,
+            {
         {QStringLiteral("camara"), QStringLiteral("Câmara"), {}, left, false, false},
         {QStringLiteral("endereco"), QStringLiteral("Endereço"), {}, left, false, false},
         {QStringLiteral("data_producao"), QStringLiteral("Data Produção"), {}, center, false, false},
@@ -69,8 +63,6 @@ void TF_ConsultaEstoqueFisico::build()
          false},
         {QStringLiteral("qtde_kg"), QStringLiteral("Qtde Kg"), pictureColumn(QStringLiteral("##,###,##0.000")), right,
          false, false},
-    });
-    bindGridToDataset(*DBGrid1, *m_model);
-    DBGrid1->setMinimumSize(640, 260);
-    body()->addWidget(DBGrid1, 1);
+            },
+            QSize(640, 260));
 }

@@ -1,16 +1,13 @@
 #include "TF_ExpedicaoNovoDetalheItens.h"
 
-#include "DatasetModel.h"
 #include "DetailWindowParts.h"
 #include "PictureColumn.h"
-#include "RowStyleProxy.h"
 #include "Session.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,7 +21,7 @@ const QString kQuantidade = QStringLiteral(",0.##");
 
 TF_ExpedicaoNovoDetalheItens::TF_ExpedicaoNovoDetalheItens(Session& session, qint64 sequencialItemPedido,
                                                            double restante, ItemUnitKind kind, QWidget* parent)
-    : TF_Single_Form(session, parent), m_logic(session, sequencialItemPedido, restante, kind)
+    : TF_GridWindow(session, parent, sequencialItemPedido, restante, kind)
 {
     setObjectName(QStringLiteral("F_ExpedicaoNovoDetalheItens"));
     setWindowTitle(QStringLiteral("Detalhes Itens Expedidos"));
@@ -45,16 +42,12 @@ void TF_ExpedicaoNovoDetalheItens::build()
     lblProduto->setFont(bold);
     body()->addWidget(lblProduto);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setWordWrap(false);
-    DBGrid1->verticalHeader()->hide();
-    m_model = new DatasetModel(m_logic.Q_ItensExpedidos, this);
     const auto left = Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
     const auto right = Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto center = Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_model->setColumns({
+    // The rows in the logic's colours.
+    addGrid(m_logic.Q_ItensExpedidos,
+            {
         {QStringLiteral("numero_caixa"), QStringLiteral("Etiqueta"), {}, left, false, false},
         {QStringLiteral("codigo_produto"), QStringLiteral("Produto"), {}, left, false, false},
         {QStringLiteral("descricao_produto"), QStringLiteral("Descrição"), {}, left, false, false},
@@ -64,15 +57,8 @@ void TF_ExpedicaoNovoDetalheItens::build()
         {QStringLiteral("id_lote"), QStringLiteral("Lote"), {}, left, false, false},
         {QStringLiteral("id_item_recepcao_produto"), QStringLiteral("Recepção"), {}, right, false, false},
         {QStringLiteral("id_item_pedido_lote"), QStringLiteral("Registro"), {}, right, false, false},
-    });
-    bindGridToDataset(*DBGrid1, *m_model);
-    // The rows in the logic's colours; the grid only shows them.
-    auto* coloured = new RowStyleProxy(*m_model, [this](int row) { return m_logic.rowColor(row); }, {}, this);
-    QItemSelectionModel* old = DBGrid1->selectionModel();
-    DBGrid1->setModel(coloured);
-    delete old;
-    DBGrid1->setMinimumSize(720, 280);
-    body()->addWidget(DBGrid1, 1);
+            },
+            QSize(720, 280), [this](int row) { return m_logic.rowColor(row); });
 
     auto* expedido = new QGroupBox(QStringLiteral("Expedido"), this);
     auto* expedidoLayout = new QFormLayout(expedido);

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "ShippedItemLabels.h"
-#include "TF_Global_Form.h"
+#include "TF_GridWindow.h"
 
-class DatasetModel;
 class QLabel;
-class QTableView;
 
 // "Detalhes Itens Expedidos": the labels shipped on one order item, newest
 // first (those that came from a product reception in blue), the shipped
 // totals with the average weight per unit, and what is left to ship.
-class TF_ExpedicaoNovoDetalheItens : public TF_Single_Form {
+class TF_ExpedicaoNovoDetalheItens : public TF_GridWindow<ShippedItemLabels> {
     Q_OBJECT
 public:
     // `restante` and `kind` are the item's remaining amount and unit kind as
@@ -18,10 +16,7 @@ public:
     TF_ExpedicaoNovoDetalheItens(Session& session, qint64 sequencialItemPedido, double restante, ItemUnitKind kind,
                                  QWidget* parent = nullptr);
 
-    ShippedItemLabels& logic() { return m_logic; }
-
     QLabel* lblProduto = nullptr;
-    QTableView* DBGrid1 = nullptr;
     QLabel* lblPesoTotal = nullptr;
     QLabel* lblQuantidadeUnidade = nullptr;
     QLabel* lblMediaPesoUnidade = nullptr;
@@ -31,7 +26,4 @@ public:
 private:
     void build();
     void showTotals();
-
-    ShippedItemLabels m_logic;
-    DatasetModel* m_model = nullptr;
 };

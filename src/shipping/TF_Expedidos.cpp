@@ -1,6 +1,5 @@
 #include "TF_Expedidos.h"
 
-#include "DatasetModel.h"
 #include "DetailWindowParts.h"
 #include "PictureColumn.h"
 #include "Session.h"
@@ -23,7 +22,7 @@ QString especie(const QVariant& v)
 } // namespace
 
 TF_Expedidos::TF_Expedidos(Session& session, qint64 sequencialRomaneio, QWidget* parent)
-    : TF_Single_Form(session, parent), m_logic(session, sequencialRomaneio)
+    : TF_GridWindow(session, parent, sequencialRomaneio)
 {
     setObjectName(QStringLiteral("F_Expedidos"));
     setWindowTitle(QStringLiteral("Etiquetas Expedidas"));
@@ -43,21 +42,15 @@ void TF_Expedidos::build()
     lblRomaneio->setFont(bold);
     body()->addWidget(lblRomaneio);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    m_model = new DatasetModel(m_logic.Q_Expedidos, this);
-    m_model->setColumns({
-        {QStringLiteral("especie_volume"), QStringLiteral("Espécie Volume"), especie, Qt::AlignLeft | Qt::AlignVCenter,
-         false, false},
-        {QStringLiteral("quantidade"), QStringLiteral("Quantidade"), pictureColumn(kQuantidade),
-         Qt::AlignRight | Qt::AlignVCenter, false, false},
-    });
-    bindGridToDataset(*DBGrid1, *m_model);
+    addGrid(m_logic.Q_Expedidos,
+            {
+                {QStringLiteral("especie_volume"), QStringLiteral("Espécie Volume"), especie,
+                 Qt::AlignLeft | Qt::AlignVCenter, false, false},
+                {QStringLiteral("quantidade"), QStringLiteral("Quantidade"), pictureColumn(kQuantidade),
+                 Qt::AlignRight | Qt::AlignVCenter, false, false},
+            },
+            QSize(300, 160));
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    DBGrid1->setMinimumSize(300, 160);
-    body()->addWidget(DBGrid1, 1);
 
     lblTotal = valueLabel(QStringLiteral("lblTotal"), this);
     auto* total = new QHBoxLayout;
