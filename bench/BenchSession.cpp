@@ -63,9 +63,8 @@ BenchSession::BenchSession(const QString& socketDir, int port, const QString& da
     m_db.exec(QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :s::text)"),
               {{"s", qEnvironmentVariable("EXPEDICAO_ROLE_PASSWORD")}});
     m_routines = std::make_unique<SuiteRoutines>(m_db);
-    m_routines->setNlsParameters();  // the session settings the suite's host makes
-    m_ui = std::make_unique<seam::Interaction>(
-        seam::Interaction{*m_quiet, *m_quiet, *m_quiet, *m_quiet, *m_quiet});
+    m_routines->setNlsParameters(); // the session settings the suite's host makes
+    m_ui = std::make_unique<seam::Interaction>(seam::Interaction{*m_quiet, *m_quiet, *m_quiet, *m_quiet, *m_quiet});
     m_services = std::make_unique<SharedServices>(m_db, *m_routines, *m_ui);
     m_session = std::make_unique<Session>(Session{m_db, *m_routines, *m_services, *m_ui});
 }

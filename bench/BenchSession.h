@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Database.h"
+#include "Interaction.h"
 #include "Session.h"
 #include "SharedServices.h"
 #include "SuiteRoutines.h"
-#include "Interaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +45,7 @@ private:
 // Sorted copies of timings (ms) and their percentiles.
 struct Timings {
     std::vector<double> ms;
-    double percentile(double p) const;  // p in 0..100, of the sorted values
+    double percentile(double p) const; // p in 0..100, of the sorted values
     void sort();
 };
 

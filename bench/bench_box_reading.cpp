@@ -31,8 +31,8 @@
 namespace {
 
 constexpr qint64 kRomaneio = 1900001;
-constexpr int kWarmUp = 30;        // readings before the timing (plans, caches)
-constexpr int kTraced = 20;        // readings whose statements are counted
+constexpr int kWarmUp = 30; // readings before the timing (plans, caches)
+constexpr int kTraced = 20; // readings whose statements are counted
 constexpr int kFloorRuns = 500;
 
 // The benchmark's manifest: a copy of the demo's manifest in process (7002)
@@ -157,14 +157,14 @@ const QString kCaixas = QStringLiteral(
     "   AND le.id_item_pedido_lote IS NULL AND le.id_item_lote_devolucao IS NULL\n"
     "   AND le.origem = 'P' AND le.numero_caixa ~ '^[0-9]{11}$'\n"
     "   AND le.data_validade >= current_date\n"
-    "   AND le.data_producao < current_date\n"  // today's production is not loaded
+    "   AND le.data_producao < current_date\n" // today's production is not loaded
     " ORDER BY CASE WHEN lin.habilita_peps = 2 THEN le.data_validade ELSE le.data_impressa END,\n"
     "          le.id_lote_entrada\n"
     " LIMIT :N");
 
 // The floor: the least a recorded label can cost.
-const QString kTrava = QStringLiteral(
-    "SELECT id_lote_entrada FROM zarlo_pcp.lote_entrada WHERE numero_caixa = :NUMERO_CAIXA FOR UPDATE");
+const QString kTrava =
+    QStringLiteral("SELECT id_lote_entrada FROM zarlo_pcp.lote_entrada WHERE numero_caixa = :NUMERO_CAIXA FOR UPDATE");
 const QString kInsere = QStringLiteral(
     "INSERT INTO zarlo_ven.item_pedido_lote\n"
     "    (id_item_pedido_lote, sequencial_item_pedido, id_lote, peso, numero_caixa, data_producao,\n"
@@ -183,8 +183,8 @@ struct Caixa {
 void printTimings(const char* what, Timings t)
 {
     t.sort();
-    std::printf("%-40s p50 %6.2f ms   p95 %6.2f ms   max %6.2f ms   (%zu)\n", what, t.percentile(50),
-                t.percentile(95), t.ms.empty() ? 0.0 : t.ms.back(), t.ms.size());
+    std::printf("%-40s p50 %6.2f ms   p95 %6.2f ms   max %6.2f ms   (%zu)\n", what, t.percentile(50), t.percentile(95),
+                t.ms.empty() ? 0.0 : t.ms.back(), t.ms.size());
 }
 
 } // namespace
@@ -211,7 +211,8 @@ int main(int argc, char** argv)
         Database& db = bench.db();
         session.services.setCompany(1);
 
-        const qint64 caixasNoBanco = db.scalar(QStringLiteral("SELECT count(*) FROM zarlo_pcp.lote_entrada")).toLongLong();
+        const qint64 caixasNoBanco =
+            db.scalar(QStringLiteral("SELECT count(*) FROM zarlo_pcp.lote_entrada")).toLongLong();
         const qint64 pedidosNoBanco = db.scalar(QStringLiteral("SELECT count(*) FROM zarlo_ven.pedido")).toLongLong();
         std::printf("volume: %lld boxes, %lld orders\n", caixasNoBanco, pedidosNoBanco);
         if (caixasNoBanco < 1000000 || pedidosNoBanco < 5000) {
@@ -317,9 +318,12 @@ int main(int argc, char** argv)
                 t.start();
                 db.begin();
                 db.execPrepared(kTrava, {{"NUMERO_CAIXA", c.numero}});
-                db.execPrepared(kInsere, {{"ITEM", item}, {"NUMERO_CAIXA", c.numero}, {"PESO", c.peso},
-                             {"DATA_PRODUCAO", c.producao}, {"PRODUTO", c.produto},
-                             {"ALMOXARIFADO", c.almoxarifado}});
+                db.execPrepared(kInsere, {{"ITEM", item},
+                                          {"NUMERO_CAIXA", c.numero},
+                                          {"PESO", c.peso},
+                                          {"DATA_PRODUCAO", c.producao},
+                                          {"PRODUTO", c.produto},
+                                          {"ALMOXARIFADO", c.almoxarifado}});
                 db.commit();
                 piso.ms.push_back(double(t.nsecsElapsed()) / 1e6);
             }
@@ -350,8 +354,9 @@ int main(int argc, char** argv)
                 std::printf("  %s\n", s.toLocal8Bit().constData());
         }
         std::printf("budget: p95 <= 15 ms and <= 20 statements: %s\n",
-                    leitura.percentile(95) <= 15.0 && rastreadas > 0 && double(comandos) / rastreadas <= 20 ? "met"
-                                                                                                           : "NOT met");
+                    leitura.percentile(95) <= 15.0 && rastreadas > 0 && double(comandos) / rastreadas <= 20
+                        ? "met"
+                        : "NOT met");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark stopped: %s\n", e.what());
         try {

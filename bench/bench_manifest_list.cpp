@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         list.atualizaRomaneio();
         const double elapsed = double(t.nsecsElapsed()) / 1e6;
         rows = list.Q_Romaneio.rowCount();
-        if (i > 0)  // the first run warms the caches
+        if (i > 0) // the first run warms the caches
             ms.ms.push_back(elapsed);
     }
     ms.sort();

@@ -45,18 +45,30 @@ QString HostOptions::parse(const QStringList& args)
             return args.at(++i);
         };
         bool ok = true;
-        if (a == QLatin1String("--database")) database = value();
-        else if (a == QLatin1String("--host")) host = value();
-        else if (a == QLatin1String("--port")) port = value().toInt(&ok);
-        else if (a == QLatin1String("--user")) user = value();
-        else if (a == QLatin1String("--language")) language = value().toInt(&ok);
-        else if (a == QLatin1String("--company")) company = value().toInt(&ok);
-        else if (a == QLatin1String("--modeless")) modeless = true;
-        else if (a == QLatin1String("--screenshot")) screenshot = value();
-        else if (a == QLatin1String("--screenshot-delay")) screenshotDelayMs = value().toInt(&ok);
-        else if (a == QLatin1String("--library")) library = value();
-        else if (a == QLatin1String("--help") || a == QLatin1String("-h")) return usage();
-        else return QStringLiteral("unknown option: %1\n").arg(a) + usage();
+        if (a == QLatin1String("--database"))
+            database = value();
+        else if (a == QLatin1String("--host"))
+            host = value();
+        else if (a == QLatin1String("--port"))
+            port = value().toInt(&ok);
+        else if (a == QLatin1String("--user"))
+            user = value();
+        else if (a == QLatin1String("--language"))
+            language = value().toInt(&ok);
+        else if (a == QLatin1String("--company"))
+            company = value().toInt(&ok);
+        else if (a == QLatin1String("--modeless"))
+            modeless = true;
+        else if (a == QLatin1String("--screenshot"))
+            screenshot = value();
+        else if (a == QLatin1String("--screenshot-delay"))
+            screenshotDelayMs = value().toInt(&ok);
+        else if (a == QLatin1String("--library"))
+            library = value();
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            return usage();
+        else
+            return QStringLiteral("unknown option: %1\n").arg(a) + usage();
         if (!ok)
             return QStringLiteral("%1 needs a number\n").arg(a) + usage();
     }

@@ -143,9 +143,8 @@ QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
 void Database::bind(QSqlQuery& q, const QStringList& holders, const SqlParams& params)
 {
     for (const QString& holder : holders) {
-        const auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) {
-            return p.first.compare(holder, Qt::CaseInsensitive) == 0;
-        });
+        const auto it = std::find_if(params.begin(), params.end(),
+                                     [&](const auto& p) { return p.first.compare(holder, Qt::CaseInsensitive) == 0; });
         if (it == params.end())
             throw AppError(QStringLiteral("Parâmetro :%1 não informado.").arg(holder));
         q.bindValue(QLatin1Char(':') + holder, it->second);
@@ -155,7 +154,7 @@ void Database::bind(QSqlQuery& q, const QStringList& holders, const SqlParams& p
 namespace {
 // Statements kept prepared per session; the least recently used goes first.
 constexpr qsizetype kPreparedLimit = 200;
-}
+} // namespace
 
 Database::Prepared& Database::prepared(const QString& sql)
 {
@@ -239,7 +238,7 @@ QStringList Database::placeholders(const QString& sql)
             i = c;
         } else if (sql.at(i) == QLatin1Char(':')) {
             if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
-                i += 2;  // a cast
+                i += 2; // a cast
                 while (i < n && sqltext::isNameChar(sql.at(i)))
                     ++i;
                 continue;

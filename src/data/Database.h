@@ -21,11 +21,11 @@ using SqlParams = QList<std::pair<QString, QVariant>>;
 // connection was handed over).
 struct ConnectionSettings {
     QString databaseName;
-    QString host;          // host name or socket folder
+    QString host; // host name or socket folder
     int port = 5432;
     QString user;
     QString password;
-    QString rolePassword;  // password of the application role ZARLO_USER
+    QString rolePassword; // password of the application role ZARLO_USER
     int defaultCompany = 1;
 };
 
@@ -118,9 +118,9 @@ private:
     void forgetPrepared();
 
     QSqlDatabase m_db;
-    QHash<QString, Prepared> m_prepared;  // by statement text
+    QHash<QString, Prepared> m_prepared; // by statement text
     quint64 m_uses = 0;
-    QString m_ownConnectionName;  // set while the module's own connection is open
+    QString m_ownConnectionName; // set while the module's own connection is open
     QStringList m_parameters;
 };
 

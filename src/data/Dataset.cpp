@@ -57,7 +57,7 @@ void Dataset::load(int wantedRow)
     SqlParams bound;
     for (const QString& holder : Database::placeholders(m_sql))
         bound.append({holder, param(holder)});
-    const std::shared_ptr<QSqlQuery> found = m_db.execPrepared(m_sql, bound);  // read whole at once
+    const std::shared_ptr<QSqlQuery> found = m_db.execPrepared(m_sql, bound); // read whole at once
     QSqlQuery& q = *found;
     const QSqlRecord fields = q.record();
     const int columns = fields.count();
@@ -158,7 +158,7 @@ void Dataset::setCurrentRow(int row)
     requireOpen();
     int target = m_rows.empty() ? -1 : std::clamp(row, 0, rowCount() - 1);
     if (target == m_current)
-        return;  // an edit on this row goes on
+        return; // an edit on this row goes on
     if (m_state == State::Insert && !m_modified) {
         // A new row nobody filled in is not kept, as in the grids.
         if (target > m_current)
@@ -168,7 +168,7 @@ void Dataset::setCurrentRow(int row)
         return;
     }
     if (m_state != State::Browse)
-        post();  // moving away from an edited row keeps it, as the grids expect
+        post(); // moving away from an edited row keeps it, as the grids expect
     m_current = target;
     Q_EMIT currentRowChanged(m_current);
 }
@@ -386,14 +386,14 @@ SqlParams Dataset::updateParams(const QString& sql, const Row& row) const
         if (c >= 0)
             out.append({holder, old ? row.original.at(c) : row.values.at(c)});
         else
-            out.append({holder, param(holder)});  // a parameter of the dataset itself
+            out.append({holder, param(holder)}); // a parameter of the dataset itself
     }
     return out;
 }
 
 void Dataset::writeRow(const Row& row, RowStatus status)
 {
-    const QString& sql = status == RowStatus::Modified ? m_modifySql
+    const QString& sql = status == RowStatus::Modified   ? m_modifySql
                          : status == RowStatus::Inserted ? m_insertSql
                                                          : m_deleteSql;
     if (sql.trimmed().isEmpty())

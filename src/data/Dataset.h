@@ -75,13 +75,13 @@ public:
     // Editing the current row.
     State state() const override { return m_state; }
     void edit();
-    void insert();   // a new row after the current one; becomes current
-    void append();   // a new row at the end
+    void insert(); // a new row after the current one; becomes current
+    void append(); // a new row at the end
     void setValue(const QString& field, const QVariant& value);
     void setValue(int column, const QVariant& value);
-    void post();     // edit/insert -> browse; without cached updates the row is written at once
-    void cancel();   // drops the edit, or the new row (back to the row current before it)
-    void remove();   // deletes the current row (cached, or at once)
+    void post();   // edit/insert -> browse; without cached updates the row is written at once
+    void cancel(); // drops the edit, or the new row (back to the row current before it)
+    void remove(); // deletes the current row (cached, or at once)
     // Runs before post() takes the row; throw to refuse it.
     std::function<void(Dataset&)> beforePost;
 
@@ -115,12 +115,12 @@ public:
 Q_SIGNALS:
     void opened();
     void closed();
-    void currentRowChanged(int row);  // after scrolling ("AfterScroll")
-    void dataChanged(int row);        // a value of a row changed
+    void currentRowChanged(int row); // after scrolling ("AfterScroll")
+    void dataChanged(int row);       // a value of a row changed
     // Rows are about to be reloaded, inserted or removed (or the columns to
     // change); rowsReset() follows once they were, before any other signal.
     void rowsAboutToBeReset();
-    void rowsReset();                 // rows were reloaded, inserted or removed
+    void rowsReset(); // rows were reloaded, inserted or removed
     void stateChanged(RecordView::State state);
 
 private:
@@ -129,7 +129,7 @@ private:
         QVariantList values;
         QVariantList original;
         RowStatus status = RowStatus::Unchanged;
-        double order = 0;  // place among the rows as read; new rows get one between their neighbours
+        double order = 0; // place among the rows as read; new rows get one between their neighbours
     };
 
     void requireOpen() const;
@@ -148,13 +148,13 @@ private:
     SqlParams m_params;
     QSqlRecord m_fields;
     std::vector<Row> m_rows;
-    std::vector<Row> m_deleted;   // removed in cached mode, still to be written
+    std::vector<Row> m_deleted; // removed in cached mode, still to be written
     int m_current = -1;
     bool m_open = false;
     State m_state = State::Inactive;
-    Row m_editBackup;             // the row before edit()/insert()
-    int m_rowBeforeInsert = -1;   // where cancelling a new row goes back to
-    bool m_modified = false;      // a value was set since edit()/insert()
+    Row m_editBackup;           // the row before edit()/insert()
+    int m_rowBeforeInsert = -1; // where cancelling a new row goes back to
+    bool m_modified = false;    // a value was set since edit()/insert()
     bool m_cached = false;
     QString m_modifySql, m_insertSql, m_deleteSql;
 };

@@ -7,8 +7,7 @@
 // existe!"). Reaches the error presenter like any other error.
 class AppError : public std::runtime_error {
 public:
-    explicit AppError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit AppError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
 
 private:
@@ -21,7 +20,8 @@ private:
 class DatabaseError : public AppError {
 public:
     DatabaseError(const QString& rawText, const QString& sqlState, const QString& statement)
-        : AppError(rawText), m_sqlState(sqlState), m_statement(statement) {}
+        : AppError(rawText), m_sqlState(sqlState), m_statement(statement)
+    {}
     const QString& sqlState() const { return m_sqlState; }
     const QString& statement() const { return m_statement; }
 

@@ -53,10 +53,10 @@ struct Token {
 struct Section {
     QList<Token> tokens;
     bool grouping = false;
-    int intPlaces = 0;  // placeholders before the point
-    int fracPlaces = 0; // placeholders after the point: the most decimals shown
-    int minInt = 0;     // integer digits always shown (from the first '0' on)
-    int minFrac = 0;    // decimals always shown (up to the last '0')
+    int intPlaces = 0;   // placeholders before the point
+    int fracPlaces = 0;  // placeholders after the point: the most decimals shown
+    int minInt = 0;      // integer digits always shown (from the first '0' on)
+    int minFrac = 0;     // decimals always shown (up to the last '0')
     int firstDigit = -1; // token index of the first placeholder
     int lastDigit = -1;  // token index of the last placeholder
 };
@@ -124,9 +124,8 @@ struct Digits {
 
     bool isZero() const
     {
-        return integer.isEmpty()
-            && std::all_of(fraction.cbegin(), fraction.cend(),
-                           [](QChar c) { return c == QLatin1Char('0'); });
+        return integer.isEmpty() &&
+               std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c == QLatin1Char('0'); });
     }
 };
 
@@ -276,8 +275,7 @@ QString format(const QString& picture, double value)
     if (!zero && value < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
         return render(parseSection(sections.at(1)), magnitude);
 
-    const QString text = first.isEmpty() ? general(zero ? 0.0 : magnitude)
-                                         : render(firstSection, magnitude);
+    const QString text = first.isEmpty() ? general(zero ? 0.0 : magnitude) : render(firstSection, magnitude);
     return (!zero && value < 0) ? QLatin1Char('-') + text : text;
 }
 

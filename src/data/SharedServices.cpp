@@ -16,16 +16,15 @@ const QString kLineBreak = QStringLiteral("\n");
 const char* const kProcessos[] = {"EXPEDICAO", "RECEPCAO", "DEVOLUCAO"};
 
 const char* const kRecursos[] = {
-    "riGRUPO", "riFAMILIA", "riPRODUTO", "riRECEBIMENTOANIMAIS", "riACERTOPECUARISTA", "riABATE",
-    "riQUARTEIO", "riDESOSSA", "riRECLASSIFICACAO", "riREPROCESSO", "riINVENTARIO",
-    "riROMANEIOEXPEDICAO", "riDEVOLUCAOFISICA", "riRECEPCAOPRODUTO"};
+    "riGRUPO",      "riFAMILIA",           "riPRODUTO",         "riRECEBIMENTOANIMAIS", "riACERTOPECUARISTA",
+    "riABATE",      "riQUARTEIO",          "riDESOSSA",         "riRECLASSIFICACAO",    "riREPROCESSO",
+    "riINVENTARIO", "riROMANEIOEXPEDICAO", "riDEVOLUCAOFISICA", "riRECEPCAOPRODUTO"};
 
 // Weighing checks. A weighing is usable for three days: the window covers
 // whole days, so that one made today (at any hour) counts as recent.
-const QString kPesagemExiste = QStringLiteral(
-    " SELECT P.ID_PESAGEM "
-    "   FROM ZARLO_PEC.PESAGEM P "
-    "  WHERE P.ID_PESAGEM = :ID_PESAGEM");
+const QString kPesagemExiste = QStringLiteral(" SELECT P.ID_PESAGEM "
+                                              "   FROM ZARLO_PEC.PESAGEM P "
+                                              "  WHERE P.ID_PESAGEM = :ID_PESAGEM");
 
 const QString kPesagemDados = QStringLiteral(
     " SELECT COALESCE(P.TARA, 0) AS TARA, COALESCE(P.CANCELADO, 0) AS CANCELADO, C.CONFERE_FATURAMENTO,"
@@ -37,24 +36,24 @@ const QString kPesagemDados = QStringLiteral(
     "                                              AND date_trunc('day', LOCALTIMESTAMP) "
     "    AND P.ID_PESAGEM = :ID_PESAGEM");
 
-const QString kPesagemOutroRomaneio = QStringLiteral(
-    " SELECT R.SEQUENCIAL_ROMANEIO "
-    "   FROM ZARLO_VEN.ROMANEIO R "
-    "  WHERE R.ID_PESAGEM = :ID_PESAGEM "
-    "    AND R.SEQUENCIAL_ROMANEIO <> :SEQUENCIAL_ROMANEIO "
-    "    AND NOT EXISTS (SELECT 1 "
-    "                      FROM ZARLO_VEN.ROMANEIO RM, ZARLO_VEN.ROMANEIO RR "
-    "                     WHERE RM.ID_PESAGEM = :ID_PESAGEM "
-    "                       AND ((RR.SEQUENCIAL_ROMANEIO_MESTRE = :SEQUENCIAL_ROMANEIO "
-    "                             AND RR.SEQUENCIAL_ROMANEIO = RM.SEQUENCIAL_ROMANEIO) "
-    "                         OR (RR.SEQUENCIAL_ROMANEIO_MESTRE = RM.SEQUENCIAL_ROMANEIO "
-    "                             AND RR.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO))) "
-    "  ORDER BY R.SEQUENCIAL_ROMANEIO "
-    "  LIMIT 1");
+const QString kPesagemOutroRomaneio =
+    QStringLiteral(" SELECT R.SEQUENCIAL_ROMANEIO "
+                   "   FROM ZARLO_VEN.ROMANEIO R "
+                   "  WHERE R.ID_PESAGEM = :ID_PESAGEM "
+                   "    AND R.SEQUENCIAL_ROMANEIO <> :SEQUENCIAL_ROMANEIO "
+                   "    AND NOT EXISTS (SELECT 1 "
+                   "                      FROM ZARLO_VEN.ROMANEIO RM, ZARLO_VEN.ROMANEIO RR "
+                   "                     WHERE RM.ID_PESAGEM = :ID_PESAGEM "
+                   "                       AND ((RR.SEQUENCIAL_ROMANEIO_MESTRE = :SEQUENCIAL_ROMANEIO "
+                   "                             AND RR.SEQUENCIAL_ROMANEIO = RM.SEQUENCIAL_ROMANEIO) "
+                   "                         OR (RR.SEQUENCIAL_ROMANEIO_MESTRE = RM.SEQUENCIAL_ROMANEIO "
+                   "                             AND RR.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO))) "
+                   "  ORDER BY R.SEQUENCIAL_ROMANEIO "
+                   "  LIMIT 1");
 
-const QString kIntegracaoJoin = QStringLiteral(
-    "   FROM ZARLO_MAT.INTEGRACAO_RECURSO IR "
-    "   JOIN ZARLO_MAT.INTEGRACAO_API IA ON IR.ID_INTEGRACAO_API = IA.ID_INTEGRACAO_API ");
+const QString kIntegracaoJoin =
+    QStringLiteral("   FROM ZARLO_MAT.INTEGRACAO_RECURSO IR "
+                   "   JOIN ZARLO_MAT.INTEGRACAO_API IA ON IR.ID_INTEGRACAO_API = IA.ID_INTEGRACAO_API ");
 
 } // namespace
 
@@ -65,14 +64,13 @@ QString nomeRecursoProtheus(RecursoIntegracaoProtheus r)
 
 SharedServices::SharedServices(Database& db, SuiteRoutines& routines, seam::Interaction& ui)
     : m_db(db), m_routines(routines), m_ui(ui)
-{
-}
+{}
 
 QStringList SharedServices::takeSessionParameters() const
 {
     static const QString marker = QStringLiteral("*BDE*");
-    QSqlQuery q = m_db.exec(QStringLiteral(
-        "SELECT name, c_value FROM zarlo.zarlo_session WHERE name LIKE '*BDE*%' ORDER BY n_value"));
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT name, c_value FROM zarlo.zarlo_session WHERE name LIKE '*BDE*%' ORDER BY n_value"));
     QStringList lines;
     while (q.next()) {
         QString name = q.value(0).toString();
@@ -120,7 +118,8 @@ QString SharedServices::databaseUser() const
 qint64 SharedServices::databaseUserId() const
 {
     return m_db
-        .scalar(QStringLiteral("SELECT oid::bigint AS CODIGO_USER FROM pg_catalog.pg_roles WHERE rolname = session_user"))
+        .scalar(
+            QStringLiteral("SELECT oid::bigint AS CODIGO_USER FROM pg_catalog.pg_roles WHERE rolname = session_user"))
         .toLongLong();
 }
 
@@ -245,11 +244,11 @@ QString SharedServices::truckWeighingProblems(qint64 sequencialRomaneio, qint64 
         result += QStringLiteral("Esta Pesagem está cancelada!") + kLineBreak;
 
     if (field("permite_pesagem_mult_romaneio").toInt() == 0) {
-        const QVariant outro = m_db.scalar(kPesagemOutroRomaneio, {{"ID_PESAGEM", idPesagem},
-                                                                  {"SEQUENCIAL_ROMANEIO", sequencialRomaneio}});
+        const QVariant outro = m_db.scalar(kPesagemOutroRomaneio,
+                                           {{"ID_PESAGEM", idPesagem}, {"SEQUENCIAL_ROMANEIO", sequencialRomaneio}});
         if (!outro.isNull())
-            return result + QStringLiteral("A Pesagem informada já está relacionada ao Romaneio: ") +
-                   outro.toString() + QStringLiteral(". Verifique!") + kLineBreak;
+            return result + QStringLiteral("A Pesagem informada já está relacionada ao Romaneio: ") + outro.toString() +
+                   QStringLiteral(". Verifique!") + kLineBreak;
     }
     if (field("tara").toDouble() == 0)
         result += QStringLiteral("Esta Pesagem não possui a tara informada!") + kLineBreak;
@@ -270,8 +269,7 @@ int SharedServices::entityActive(qint64 idEntidade) const
 
 bool SharedServices::protheusConfigured() const
 {
-    return !m_db
-                .scalar(QStringLiteral(" SELECT 1 FROM ZARLO_MAT.INTEGRACAO_API I "
+    return !m_db.scalar(QStringLiteral(" SELECT 1 FROM ZARLO_MAT.INTEGRACAO_API I "
                                        "  WHERE UPPER(I.NOME) LIKE '%PROTHEUS%' AND I.URL IS NOT NULL LIMIT 1"))
                 .isNull();
 }
@@ -280,16 +278,16 @@ bool SharedServices::callProtheus(RecursoIntegracaoProtheus resource, const QStr
                                   const QString& extra) const
 {
     const QString nome = nomeRecursoProtheus(resource);
-    const QVariant procedure = m_db.scalar(
-        QStringLiteral(" SELECT IR.STORED_PROCEDURE ") + kIntegracaoJoin +
-            QStringLiteral("  WHERE IR.NOME_RECURSO = :NOME_RECURSO "
-                           "    AND UPPER(IA.NOME) LIKE '%PROTHEUS%' "
-                           "    AND IA.URL IS NOT NULL "
-                           "  LIMIT 1"),
-        {{"NOME_RECURSO", nome}});
+    const QVariant procedure = m_db.scalar(QStringLiteral(" SELECT IR.STORED_PROCEDURE ") + kIntegracaoJoin +
+                                               QStringLiteral("  WHERE IR.NOME_RECURSO = :NOME_RECURSO "
+                                                              "    AND UPPER(IA.NOME) LIKE '%PROTHEUS%' "
+                                                              "    AND IA.URL IS NOT NULL "
+                                                              "  LIMIT 1"),
+                                           {{"NOME_RECURSO", nome}});
     if (procedure.isNull()) {
-        seam::inform(m_ui.dialogs, QStringLiteral("Recurso (") + nome +
-                                       QStringLiteral(") não lozalizado no Console de Integração. Por favor verifique."));
+        seam::inform(m_ui.dialogs,
+                     QStringLiteral("Recurso (") + nome +
+                         QStringLiteral(") não lozalizado no Console de Integração. Por favor verifique."));
         return false;
     }
     const QString letter = op == OperacaoIntegracao::Insert   ? QStringLiteral("I")
@@ -309,8 +307,7 @@ bool SharedServices::callProtheus(RecursoIntegracaoProtheus resource, const QStr
 
 bool SharedServices::integrationResourceConfigured(const QString& apiName, const QString& resourceName) const
 {
-    return !m_db
-                .scalar(QStringLiteral(" select 1 ") + kIntegracaoJoin +
+    return !m_db.scalar(QStringLiteral(" select 1 ") + kIntegracaoJoin +
                             QStringLiteral("  where upper(ir.nome_recurso) = upper(:NomeRecurso::text) "
                                            "    and upper(ia.nome) like '%' || upper(:nomeApi::text) || '%' "
                                            "    and ia.url is not null "
@@ -323,15 +320,15 @@ void SharedServices::logLabelRead(const QString& key, const QString& barcode, co
                                   LogEtiquetaProcesso process) const
 {
     // Every label read writes a row: the statement is kept prepared.
-    m_db.execPrepared(QStringLiteral(
-                  "INSERT INTO zarlo.log_leitura_etiqueta "
-                  "  (id_log_leitura_etiqueta, usuario, data, terminal, codbar, chave, processo) "
-                  "VALUES (nextval('zarlo.sq_log_leitura_etiqueta'), trim(zarlo.usuario()), LOCALTIMESTAMP(0), "
-                  "        :terminal, :codbar, :chave, :processo)"),
-              {{"terminal", terminal},
-               {"codbar", barcode},
-               {"chave", key},
-               {"processo", QString::fromLatin1(kProcessos[static_cast<int>(process)])}});
+    m_db.execPrepared(
+        QStringLiteral("INSERT INTO zarlo.log_leitura_etiqueta "
+                       "  (id_log_leitura_etiqueta, usuario, data, terminal, codbar, chave, processo) "
+                       "VALUES (nextval('zarlo.sq_log_leitura_etiqueta'), trim(zarlo.usuario()), LOCALTIMESTAMP(0), "
+                       "        :terminal, :codbar, :chave, :processo)"),
+        {{"terminal", terminal},
+         {"codbar", barcode},
+         {"chave", key},
+         {"processo", QString::fromLatin1(kProcessos[static_cast<int>(process)])}});
     m_db.commitPending();
 }
 
@@ -385,7 +382,7 @@ QString SharedServices::decodeHexUtf16(const QString& hex)
         bool ok = false;
         const int b = QStringView(hex).mid(i, 2).toInt(&ok, 16);
         if (!ok || hex.at(i) == QLatin1Char('+') || hex.at(i) == QLatin1Char('-'))
-            break;  // the text ends at the first pair that is not hexadecimal
+            break; // the text ends at the first pair that is not hexadecimal
         bytes.append(static_cast<char>(b));
     }
     const qsizetype chars = bytes.size() / 2;

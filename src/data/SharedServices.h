@@ -17,9 +17,20 @@ enum class LogEtiquetaProcesso { EXPEDICAO, RECEPCAO, DEVOLUCAO };
 
 // Resources of the Protheus ERP integration, in the registry's order.
 enum class RecursoIntegracaoProtheus {
-    riGRUPO, riFAMILIA, riPRODUTO, riRECEBIMENTOANIMAIS, riACERTOPECUARISTA, riABATE, riQUARTEIO,
-    riDESOSSA, riRECLASSIFICACAO, riREPROCESSO, riINVENTARIO, riROMANEIOEXPEDICAO,
-    riDEVOLUCAOFISICA, riRECEPCAOPRODUTO
+    riGRUPO,
+    riFAMILIA,
+    riPRODUTO,
+    riRECEBIMENTOANIMAIS,
+    riACERTOPECUARISTA,
+    riABATE,
+    riQUARTEIO,
+    riDESOSSA,
+    riRECLASSIFICACAO,
+    riREPROCESSO,
+    riINVENTARIO,
+    riROMANEIOEXPEDICAO,
+    riDEVOLUCAOFISICA,
+    riRECEPCAOPRODUTO
 };
 // The resource name sent to the database: the enumerator without "ri".
 QString nomeRecursoProtheus(RecursoIntegracaoProtheus r);
@@ -47,8 +58,8 @@ public:
     // SELECT field FROM table WHERE key = :1 [AND (condition)]. Names are
     // checked identifiers; the key value (as text) and the condition's own
     // parameters are bound. Null when no row matches.
-    QVariant lookupValue(const QString& table, const QString& field, const QString& keyField,
-                         const QVariant& keyValue, const QString& condition = {},
+    QVariant lookupValue(const QString& table, const QString& field, const QString& keyField, const QVariant& keyValue,
+                         const QString& condition = {},
                          const QList<std::pair<QString, QVariant>>& conditionParams = {}) const;
     // A column of the one-row configuration table; null when it is empty.
     QVariant configValue(const QString& column) const;

@@ -15,10 +15,9 @@ void SuiteRoutines::setEmpresa(int empresa) const
 
 SuiteRoutines::Restricoes SuiteRoutines::restricoesEdicao() const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral(
-        "SELECT COALESCE(zarlo.pkg_zarlo__get_no_insert(), 0) AS no_insert,"
-        "       COALESCE(zarlo.pkg_zarlo__get_no_update(), 0) AS no_update,"
-        "       COALESCE(zarlo.pkg_zarlo__get_no_delete(), 0) AS no_delete"));
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COALESCE(zarlo.pkg_zarlo__get_no_insert(), 0) AS no_insert,"
+                                           "       COALESCE(zarlo.pkg_zarlo__get_no_update(), 0) AS no_update,"
+                                           "       COALESCE(zarlo.pkg_zarlo__get_no_delete(), 0) AS no_delete"));
     Restricoes r;
     if (q.next()) {
         r.noInsert = q.value(0).toInt() == 1;
@@ -119,8 +118,9 @@ std::optional<qint64> SuiteRoutines::gravaEtiqueta(const EtiquetaPedido& e) cons
 
 void SuiteRoutines::atualizaItemPedido(qint64 sequencialItemPedido, bool caixas) const
 {
-    m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(:item::bigint, :caixas::integer)"),
-              {{"item", sequencialItemPedido}, {"caixas", caixas ? 1 : 0}});
+    m_db.exec(
+        QStringLiteral("SELECT zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(:item::bigint, :caixas::integer)"),
+        {{"item", sequencialItemPedido}, {"caixas", caixas ? 1 : 0}});
 }
 
 void SuiteRoutines::setRecepcaoTriangular(int flag) const

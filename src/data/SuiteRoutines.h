@@ -48,26 +48,26 @@ public:
     // (Q_Item_Lote). The box is locked and "already shipped" asked again
     // inside the call; see db/schema/230_routines_expedicao.sql.
     struct EtiquetaPedido {
-        bool aceita = true;     // write the label
-        bool encerra = false;   // close the item
+        bool aceita = true;   // write the label
+        bool encerra = false; // close the item
         qint64 sequencialItemPedido = 0;
-        QString idLote;         // the code being processed
+        QString idLote; // the code being processed
         double peso = 0;
         double quantidade = 1;
         QString numeroCaixa;
         QDate dataProducao;
         QString codigoProduto;
         bool importado = false;
-        QVariant codigoAlmoxarifado;  // null: none
+        QVariant codigoAlmoxarifado; // null: none
         bool lendoGancheira = false;
         double taraTotal = 0;
         QVariant idLoteEntrada;
         QString nomeTerminal;
         QVariant idItemPedidoLoteCapote;
         double tara = 0;
-        int codigoEmpresa = 0;        // company of the already-shipped rule
-        QVariant idItemPrateleira;    // the box's shelf slot, freed with the label
-        QString logs;                 // item log rows, a JSON array (empty: none)
+        int codigoEmpresa = 0;     // company of the already-shipped rule
+        QVariant idItemPrateleira; // the box's shelf slot, freed with the label
+        QString logs;              // item log rows, a JSON array (empty: none)
     };
     // The new label's id; 0 when only the item was closed; nothing when the
     // box was refused as already shipped (nothing was written).

@@ -45,8 +45,7 @@ Q_SIGNALS:
     void changed(const QString& name);
 
 private:
-    template <typename T>
-    void set(const QString& name, std::optional<T> State::*field, const T& value);
+    template <typename T> void set(const QString& name, std::optional<T> State::*field, const T& value);
 
     QHash<QString, State> m_states;
 };

@@ -1,7 +1,7 @@
 #include "DatasetModel.h"
 
-#include "DateFormat.h"
 #include "Dataset.h"
+#include "DateFormat.h"
 #include "ErrorGuard.h"
 
 #include <QHeaderView>
@@ -157,7 +157,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         m_dataset.setCurrentRow(index.row());
         m_dataset.setValue(col.field, stored);
         if (col.check)
-            m_dataset.post();  // a tick is taken at once
+            m_dataset.post(); // a tick is taken at once
     } catch (const std::exception& e) {
         errors::handle(e);
         return false;

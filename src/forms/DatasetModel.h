@@ -15,13 +15,13 @@ class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Column {
-        QString field;    // dataset field
-        QString caption;  // header text
+        QString field;   // dataset field
+        QString caption; // header text
         // Display text of a value; empty: the value as text (dates dd/mm/yyyy).
         std::function<QString(const QVariant&)> format;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         bool editable = false;
-        bool check = false;  // shown as a check box (values 0/1)
+        bool check = false; // shown as a check box (values 0/1)
     };
 
     explicit DatasetModel(Dataset& dataset, QObject* parent = nullptr);

@@ -44,12 +44,12 @@ bool EnterNavigation::eventFilter(QObject* watched, QEvent* event)
 
     QWidget* w = widget;
     // The grid's viewport and editors are the grid's own.
-    while (w && !qobject_cast<QAbstractItemView*>(w) && w != &m_form &&
-           !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w))
+    while (w && !qobject_cast<QAbstractItemView*>(w) && w != &m_form && !qobject_cast<QPlainTextEdit*>(w) &&
+           !qobject_cast<QTextEdit*>(w))
         w = w->parentWidget();
     if (auto* grid = qobject_cast<QAbstractItemView*>(w)) {
         if (widget != grid && widget != grid->viewport())
-            return false;  // a cell editor takes the key and commits
+            return false; // a cell editor takes the key and commits
         const QModelIndex current = grid->currentIndex();
         if (!current.isValid() || !grid->model())
             return false;

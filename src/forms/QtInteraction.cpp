@@ -3,31 +3,35 @@
 #include "TF_Erro.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QInputDialog>
-#include <QAudioDevice>
 #include <QMediaDevices>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSoundEffect>
+#include <QSysInfo>
 #include <QTextDocument>
 #include <QUrl>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSysInfo>
 
 namespace {
 
 QString standardCaption(seam::MessageKind kind)
 {
     switch (kind) {
-    case seam::MessageKind::Information: return QStringLiteral("Informação");
-    case seam::MessageKind::Warning: return QStringLiteral("Aviso");
-    case seam::MessageKind::Error: return QStringLiteral("Erro");
-    case seam::MessageKind::Question: return QStringLiteral("Confirmação");
+    case seam::MessageKind::Information:
+        return QStringLiteral("Informação");
+    case seam::MessageKind::Warning:
+        return QStringLiteral("Aviso");
+    case seam::MessageKind::Error:
+        return QStringLiteral("Erro");
+    case seam::MessageKind::Question:
+        return QStringLiteral("Confirmação");
     }
     return QString();
 }
@@ -53,10 +57,18 @@ seam::Button QtDialogs::message(const seam::Message& m)
     box.setWindowTitle(m.caption.isEmpty() ? standardCaption(m.kind) : m.caption);
     box.setText(m.text);
     switch (m.kind) {
-    case seam::MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-    case seam::MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case seam::MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case seam::MessageKind::Question: box.setIcon(QMessageBox::Question); break;
+    case seam::MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case seam::MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case seam::MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case seam::MessageKind::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     if (m.fontSize > 0) {
         QFont f = box.font();
@@ -71,7 +83,8 @@ seam::Button QtDialogs::message(const seam::Message& m)
         made.append({pb, b.button});
         if (b.button == m.defaultButton)
             box.setDefaultButton(pb);
-        if (b.button == seam::Button::Cancel || (b.button == seam::Button::No && !m.buttons.testFlag(seam::Button::Cancel)))
+        if (b.button == seam::Button::Cancel ||
+            (b.button == seam::Button::No && !m.buttons.testFlag(seam::Button::Cancel)))
             box.setEscapeButton(pb);
     }
     box.exec();

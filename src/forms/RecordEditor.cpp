@@ -69,9 +69,9 @@ bool RecordEditor::exclui(std::optional<bool> answer)
 {
     Dataset& t = table();
     if (!answer) {
-        const seam::Button b = seam::ask(m_session.ui.dialogs,
-                                         QCoreApplication::translate("BaseForm", "Deseja excluir registro?"),
-                                         seam::Button::Yes | seam::Button::No, seam::Button::Yes);
+        const seam::Button b =
+            seam::ask(m_session.ui.dialogs, QCoreApplication::translate("BaseForm", "Deseja excluir registro?"),
+                      seam::Button::Yes | seam::Button::No, seam::Button::Yes);
         answer = b == seam::Button::Yes;
     }
     if (!*answer)
@@ -104,9 +104,12 @@ RecordEditor::CloseChoice RecordEditor::askClose(const QString& question) const
 {
     switch (seam::ask(m_session.ui.dialogs, question, seam::Button::Yes | seam::Button::No | seam::Button::Cancel,
                       seam::Button::Yes)) {
-    case seam::Button::Yes: return CloseChoice::Save;
-    case seam::Button::No: return CloseChoice::Discard;
-    default: return CloseChoice::Stay;
+    case seam::Button::Yes:
+        return CloseChoice::Save;
+    case seam::Button::No:
+        return CloseChoice::Discard;
+    default:
+        return CloseChoice::Stay;
     }
 }
 

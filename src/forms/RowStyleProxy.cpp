@@ -9,7 +9,7 @@ RowStyleProxy::RowStyleProxy(QAbstractItemModel& source, RowColour foreground, R
 QVariant RowStyleProxy::data(const QModelIndex& index, int role) const
 {
     if (index.isValid()) {
-        const RowColour& rule = role == Qt::ForegroundRole ? m_foreground
+        const RowColour& rule = role == Qt::ForegroundRole   ? m_foreground
                                 : role == Qt::BackgroundRole ? m_background
                                                              : RowColour();
         if (rule) {

@@ -12,7 +12,8 @@ class RowStyleProxy : public QIdentityProxyModel {
 public:
     using RowColour = std::function<QColor(int row)>;
 
-    RowStyleProxy(QAbstractItemModel& source, RowColour foreground, RowColour background = {}, QObject* parent = nullptr);
+    RowStyleProxy(QAbstractItemModel& source, RowColour foreground, RowColour background = {},
+                  QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role) const override;
 

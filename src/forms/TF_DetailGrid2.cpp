@@ -15,11 +15,8 @@
 TF_DetailGrid2::TF_DetailGrid2(Session& session, QWidget* parent) : TF_DetailGrid2(session, false, parent) {}
 
 TF_DetailGrid2::TF_DetailGrid2(Session& session, bool variant5, QWidget* parent)
-    : TF_Global_Form(session, variant5, parent),
-      OnCommit(m_editor.OnCommit),
-      OnCancel(m_editor.OnCancel),
-      m_editor(session),
-      m_variant5(variant5)
+    : TF_Global_Form(session, variant5, parent), OnCommit(m_editor.OnCommit), OnCancel(m_editor.OnCancel),
+      m_editor(session), m_variant5(variant5)
 {
     build();
 }
@@ -268,7 +265,7 @@ void TF_DetailGrid2::reject()
 {
     if (!mayClose())
         return;
-    m_closing = true;  // closing after the answer must not ask again
+    m_closing = true; // closing after the answer must not ask again
     TF_Global_Form::reject();
     m_closing = false;
 }

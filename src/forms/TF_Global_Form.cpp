@@ -3,12 +3,12 @@
 #include "EnterNavigation.h"
 #include "Session.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 

@@ -20,11 +20,11 @@ struct Session;
 // reach the entry too.
 struct ScreenCommand {
     QPushButton** button;
-    const char* name;             // the button's objectName
-    const char* caption;          // the button's text
-    const char* menu;             // the entry's text
-    const char* hint = nullptr;   // the button's tool tip
-    bool newGroup = false;        // a separator (named "sep" + the name) before the entry
+    const char* name;           // the button's objectName
+    const char* caption;        // the button's text
+    const char* menu;           // the entry's text
+    const char* hint = nullptr; // the button's tool tip
+    bool newGroup = false;      // a separator (named "sep" + the name) before the entry
 };
 
 // The module's standard form: a menu bar and a row of buttons ending with

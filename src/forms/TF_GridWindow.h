@@ -31,8 +31,7 @@ protected:
 
 // A small grid window and the logic object it shows, built from the session
 // and the window's own arguments.
-template <class Logic>
-class TF_GridWindow : public TF_GridWindowBase {
+template <class Logic> class TF_GridWindow : public TF_GridWindowBase {
 public:
     Logic& logic() { return m_logic; }
 
@@ -40,8 +39,7 @@ protected:
     template <class... Args>
     explicit TF_GridWindow(Session& session, QWidget* parent, Args&&... args)
         : TF_GridWindowBase(session, parent), m_logic(session, std::forward<Args>(args)...)
-    {
-    }
+    {}
 
     Logic m_logic;
 };

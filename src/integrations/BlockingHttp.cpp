@@ -34,8 +34,8 @@ HttpResponse BlockingHttpClient::send(const HttpRequest& request, const HttpTime
     const QString scheme = request.url.scheme().toLower();
     if (!request.url.isValid() || request.url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        out.error = QStringLiteral("Endereço inválido: %1")
-                        .arg(request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+        out.error =
+            QStringLiteral("Endereço inválido: %1").arg(request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
         return out;
     }
     for (const auto& [name, value] : request.headers) {
@@ -64,9 +64,8 @@ HttpResponse BlockingHttpClient::send(const HttpRequest& request, const HttpTime
     if (!request.contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
 
-    QNetworkReply* reply = request.method == "GET"
-                               ? m_manager->get(req)
-                               : m_manager->sendCustomRequest(req, request.method, request.body);
+    QNetworkReply* reply =
+        request.method == "GET" ? m_manager->get(req) : m_manager->sendCustomRequest(req, request.method, request.body);
 
     QEventLoop loop;
     QTimer limit;

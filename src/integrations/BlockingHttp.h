@@ -35,8 +35,8 @@ struct HttpRequest {
 struct HttpResponse {
     // A reply with a 2xx status arrived in full.
     bool ok = false;
-    int status = 0;             // 0 when no reply arrived
-    QByteArray body;            // also kept for error statuses
+    int status = 0;  // 0 when no reply arrived
+    QByteArray body; // also kept for error statuses
     QByteArray contentType;
     bool timedOut = false;
     // Why the request failed, for the user and the logs; never carries the

@@ -44,14 +44,15 @@ const QString kPedidosSql = QStringLiteral(
     "  JOIN ZARLO_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = C.CODIGO_CLIENTE"
     " ORDER BY 1, 2");
 
-const QString kTipoBloqueioSql = QStringLiteral(
-    "/*PRG #9001*/ SELECT TIPO, MOTIVO FROM ZARLO_FIN.HISTORICO_BLOQUEIO_CLIENTE"
-    " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"
-    " ORDER BY DATA DESC NULLS LAST, ID_HISTORICO_BLOQUEIO DESC LIMIT 1");
+const QString kTipoBloqueioSql =
+    QStringLiteral("/*PRG #9001*/ SELECT TIPO, MOTIVO FROM ZARLO_FIN.HISTORICO_BLOQUEIO_CLIENTE"
+                   " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"
+                   " ORDER BY DATA DESC NULLS LAST, ID_HISTORICO_BLOQUEIO DESC LIMIT 1");
 
 const QString kAtualizaSituacaoSql = QStringLiteral(
     "/*PRG #9001*/ UPDATE ZARLO_VEN.PEDIDO"
-    "   SET SITUACAO_SEFAZ_EXPEDICAO = CASE WHEN :TIPO::integer = 1 THEN :SITUACAO::text ELSE SITUACAO_SEFAZ_EXPEDICAO END,"
+    "   SET SITUACAO_SEFAZ_EXPEDICAO = CASE WHEN :TIPO::integer = 1 THEN :SITUACAO::text ELSE SITUACAO_SEFAZ_EXPEDICAO "
+    "END,"
     "       SITUACAO_SEFAZ_REMESSA = CASE WHEN :TIPO::integer = 2 THEN :SITUACAO::text ELSE SITUACAO_SEFAZ_REMESSA END"
     " WHERE SEQUENCIAL_PEDIDO = :PEDIDO");
 
@@ -68,9 +69,8 @@ const QString kHistoricoBloqueioSql = QStringLiteral(
     " VALUES (nextval('zarlo_fin.sq_historico_bloqueio_cliente'), LOCALTIMESTAMP(0), :MOTIVO, 'B', :CODIGO_CLIENTE,"
     "         zarlo.usuario(), 7)");
 
-const QString kPermissaoSql = QStringLiteral(
-    "/*PRG #9001*/ SELECT LIBERA_PEDIDO_SEM_SINTEGRA FROM ZARLO_RH.FUNCIONARIO"
-    " WHERE upper(trim(USERNAME)) = upper(trim(:USUARIO))");
+const QString kPermissaoSql = QStringLiteral("/*PRG #9001*/ SELECT LIBERA_PEDIDO_SEM_SINTEGRA FROM ZARLO_RH.FUNCIONARIO"
+                                             " WHERE upper(trim(USERNAME)) = upper(trim(:USUARIO))");
 
 const QString kBorda = QStringLiteral("+--------+-------------------------------+-----------------+------------+");
 const QString kCabecalho = QStringLiteral("| PEDIDO | CLIENTE                       | SITUAÇÃO SEFAZ  |  BLOQUEADO |");
@@ -115,8 +115,7 @@ const QString ConsultaClienteSefazLogic::kSemPedidos = QStringLiteral("NÃO EXIS
 
 ConsultaClienteSefazLogic::ConsultaClienteSefazLogic(Session& session, QObject* parent)
     : QObject(parent), m_session(session), m_sefaz(std::make_unique<SefazLookup>(session))
-{
-}
+{}
 
 ConsultaClienteSefazLogic::~ConsultaClienteSefazLogic() = default;
 
@@ -143,9 +142,9 @@ QString ConsultaClienteSefazLogic::RetornaTipoBloqueio(int codigoCliente) const
 
 void ConsultaClienteSefazLogic::AtualizaSituacaoPedido(const QString& situacao, int tipo, qint64 pedido) const
 {
-    m_session.db.exec(kAtualizaSituacaoSql, {{QStringLiteral("SITUACAO"), situacao},
-                                             {QStringLiteral("TIPO"), tipo},
-                                             {QStringLiteral("PEDIDO"), pedido}});
+    m_session.db.exec(
+        kAtualizaSituacaoSql,
+        {{QStringLiteral("SITUACAO"), situacao}, {QStringLiteral("TIPO"), tipo}, {QStringLiteral("PEDIDO"), pedido}});
 }
 
 void ConsultaClienteSefazLogic::GravaOcorrencia(const QString& cnpj, const QString& historico, int codigoCliente) const
@@ -155,8 +154,8 @@ void ConsultaClienteSefazLogic::GravaOcorrencia(const QString& cnpj, const QStri
     QVariant nomeArquivo{QMetaType(QMetaType::QString)};
     QVariant arquivo{QMetaType(QMetaType::QString)};
     if (!xml.isEmpty()) {
-        nomeArquivo = cnpj + m_session.ui.clock.now().date().toString(QStringLiteral("ddMMyyyy")) +
-                      QStringLiteral(".xml");
+        nomeArquivo =
+            cnpj + m_session.ui.clock.now().date().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".xml");
         arquivo = xml;
     }
     m_session.db.exec(kOcorrenciaSql, {{QStringLiteral("CODIGO_CLIENTE"), codigoCliente},
@@ -188,7 +187,7 @@ void ConsultaClienteSefazLogic::bloqueia(int codigoCliente)
 void ConsultaClienteSefazLogic::ConsultaRomaneio(qint64 romaneio)
 {
     reinicia();
-    m_estado = Estado::Falhou;  // until it gets to the end
+    m_estado = Estado::Falhou; // until it gets to the end
     Q_EMIT limpo();
 
     std::vector<Pedido> pedidos;
@@ -218,9 +217,9 @@ void ConsultaClienteSefazLogic::ConsultaRomaneio(qint64 romaneio)
     int feitos = 0;
     for (const Pedido& p : pedidos) {
         Q_EMIT progressoAvancado(++feitos);
-        const QString prefixo = QLatin1Char('|') + QStringLiteral("%1").arg(p.sequencialPedido, 8) +
-                                QLatin1Char('|') + QStringLiteral("%1").arg(p.codigoCliente, 8) + QLatin1Char('-') +
-                                p.nomeFantasia + QLatin1Char('|');
+        const QString prefixo = QLatin1Char('|') + QStringLiteral("%1").arg(p.sequencialPedido, 8) + QLatin1Char('|') +
+                                QStringLiteral("%1").arg(p.codigoCliente, 8) + QLatin1Char('-') + p.nomeFantasia +
+                                QLatin1Char('|');
 
         if (RetornaTipoBloqueio(p.codigoCliente) == QLatin1String("B")) {
             // Blocked by its history: no lookup, nothing written.
@@ -266,7 +265,7 @@ void ConsultaClienteSefazLogic::ConsultaRomaneio(qint64 romaneio)
                     AtualizaSituacaoPedido(QStringLiteral("H"), p.tipoConsulta, p.sequencialPedido);
                     AdicionaLinha(prefixo + kUfSemWebservice, Cor::Verde);
                     break;
-                default:  // SefazLookup::NaoConsultado
+                default: // SefazLookup::NaoConsultado
                     GravaOcorrencia(p.cgc, kHistoricoNaoConsultado, p.codigoCliente);
                     AtualizaSituacaoPedido(QStringLiteral("N"), p.tipoConsulta, p.sequencialPedido);
                     AdicionaLinha(prefixo + kNaoConsultado, Cor::Preto);
@@ -283,8 +282,8 @@ void ConsultaClienteSefazLogic::ConsultaRomaneio(qint64 romaneio)
 
 bool ConsultaClienteSefazLogic::validarPedidosSemConsulta()
 {
-    const QVariant flag = m_session.db.scalar(
-        kPermissaoSql, {{QStringLiteral("USUARIO"), m_session.services.databaseUser().trimmed()}});
+    const QVariant flag =
+        m_session.db.scalar(kPermissaoSql, {{QStringLiteral("USUARIO"), m_session.services.databaseUser().trimmed()}});
     if (flag.toInt() != 1) {
         seam::warn(m_session.ui.dialogs, QStringLiteral("Usuário sem permissão para Liberar Romaneio"));
         throw ActionAborted();

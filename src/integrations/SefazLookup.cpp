@@ -13,28 +13,28 @@
 
 namespace {
 
-const QString kSettingsSql = QStringLiteral(
-    "/*PRG #9001*/ SELECT E.CGC, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_USUARIO, P.EDOC_SENHA"
-    "  FROM ZARLO_FIS.EMPRESA E"
-    "  JOIN ZARLO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA"
-    " WHERE E.CODIGO_EMPRESA = zarlo.pkg_zarlo__get_empresa()");
+const QString kSettingsSql =
+    QStringLiteral("/*PRG #9001*/ SELECT E.CGC, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_USUARIO, P.EDOC_SENHA"
+                   "  FROM ZARLO_FIS.EMPRESA E"
+                   "  JOIN ZARLO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA"
+                   " WHERE E.CODIGO_EMPRESA = zarlo.pkg_zarlo__get_empresa()");
 
-const QString kCacheReadSql = QStringLiteral(
-    "/*PRG #9001*/ SELECT XML FROM ZARLO.CACHE_CADASTRO"
-    " WHERE CNPJ = :pCNPJ AND UF = :pUF AND DATA >= LOCALTIMESTAMP(0) - INTERVAL '1 day'"
-    " ORDER BY DATA DESC LIMIT 1");
-const QString kCachePurgeSql = QStringLiteral(
-    "/*PRG #9001*/ DELETE FROM ZARLO.CACHE_CADASTRO"
-    " WHERE DATA <= date_trunc('day', LOCALTIMESTAMP(0) - INTERVAL '2 days')");
+const QString kCacheReadSql =
+    QStringLiteral("/*PRG #9001*/ SELECT XML FROM ZARLO.CACHE_CADASTRO"
+                   " WHERE CNPJ = :pCNPJ AND UF = :pUF AND DATA >= LOCALTIMESTAMP(0) - INTERVAL '1 day'"
+                   " ORDER BY DATA DESC LIMIT 1");
+const QString kCachePurgeSql =
+    QStringLiteral("/*PRG #9001*/ DELETE FROM ZARLO.CACHE_CADASTRO"
+                   " WHERE DATA <= date_trunc('day', LOCALTIMESTAMP(0) - INTERVAL '2 days')");
 const QString kCacheDeleteSql =
     QStringLiteral("/*PRG #9001*/ DELETE FROM ZARLO.CACHE_CADASTRO WHERE CNPJ = :pCNPJ AND UF = :pUF");
-const QString kCacheInsertSql = QStringLiteral(
-    "/*PRG #9001*/ INSERT INTO ZARLO.CACHE_CADASTRO (CNPJ, UF, XML) VALUES (:pCNPJ, :pUF, :pXML)");
+const QString kCacheInsertSql =
+    QStringLiteral("/*PRG #9001*/ INSERT INTO ZARLO.CACHE_CADASTRO (CNPJ, UF, XML) VALUES (:pCNPJ, :pUF, :pXML)");
 
-const QString kInscricaoSql = QStringLiteral(
-    "/*PRG #9001*/ SELECT zarlo.so_numero(INSCRICAO_ESTADUAL) AS IE FROM ZARLO_FIN.CLIENTE"
-    " WHERE zarlo.so_numero(CGC) = zarlo.so_numero(:CNPJ::text)"
-    " ORDER BY CODIGO_CLIENTE LIMIT 1");
+const QString kInscricaoSql =
+    QStringLiteral("/*PRG #9001*/ SELECT zarlo.so_numero(INSCRICAO_ESTADUAL) AS IE FROM ZARLO_FIN.CLIENTE"
+                   " WHERE zarlo.so_numero(CGC) = zarlo.so_numero(:CNPJ::text)"
+                   " ORDER BY CODIGO_CLIENTE LIMIT 1");
 
 const QString kConsultaPath = QStringLiteral("/ManagerAPIWeb/nfe/conscad");
 // The cache column holds at most this many characters.
@@ -72,7 +72,7 @@ RegistryReply readReply(const QString& xml)
         bool hasChild = false;
     };
     QList<Open> open;
-    qsizetype blockDepth = 0;  // depth of the infCad being read; 0 outside
+    qsizetype blockDepth = 0; // depth of the infCad being read; 0 outside
     QHash<QString, QString> block;
     bool sawElement = false;
 
@@ -151,7 +151,8 @@ QString replyText(const QByteArray& body, const QByteArray& contentType)
     QByteArray charset;
     static const QRegularExpression headerCharset(QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9_.:-]+)"),
                                                   QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression declCharset(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9_.:-]+)"));
+    static const QRegularExpression declCharset(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9_.:-]+)"));
     QRegularExpressionMatch m = headerCharset.match(QString::fromLatin1(contentType));
     if (!m.hasMatch())
         m = declCharset.match(QString::fromLatin1(body.left(200)));
@@ -252,18 +253,18 @@ QString SefazLookup::decodeHtmlReferences(const QString& text)
     if (!text.contains(QLatin1Char('&')))
         return text;
     static const QHash<QString, char32_t> named{
-        {QStringLiteral("amp"), U'&'},     {QStringLiteral("lt"), U'<'},      {QStringLiteral("gt"), U'>'},
-        {QStringLiteral("quot"), U'"'},    {QStringLiteral("apos"), U'\''},   {QStringLiteral("nbsp"), U'\u00A0'},
-        {QStringLiteral("ordm"), U'º'},    {QStringLiteral("ordf"), U'ª'},    {QStringLiteral("deg"), U'°'},
-        {QStringLiteral("aacute"), U'á'},  {QStringLiteral("Aacute"), U'Á'},  {QStringLiteral("agrave"), U'à'},
-        {QStringLiteral("Agrave"), U'À'},  {QStringLiteral("acirc"), U'â'},   {QStringLiteral("Acirc"), U'Â'},
-        {QStringLiteral("atilde"), U'ã'},  {QStringLiteral("Atilde"), U'Ã'},  {QStringLiteral("ccedil"), U'ç'},
-        {QStringLiteral("Ccedil"), U'Ç'},  {QStringLiteral("eacute"), U'é'},  {QStringLiteral("Eacute"), U'É'},
-        {QStringLiteral("ecirc"), U'ê'},   {QStringLiteral("Ecirc"), U'Ê'},   {QStringLiteral("iacute"), U'í'},
-        {QStringLiteral("Iacute"), U'Í'},  {QStringLiteral("oacute"), U'ó'},  {QStringLiteral("Oacute"), U'Ó'},
-        {QStringLiteral("ocirc"), U'ô'},   {QStringLiteral("Ocirc"), U'Ô'},   {QStringLiteral("otilde"), U'õ'},
-        {QStringLiteral("Otilde"), U'Õ'},  {QStringLiteral("uacute"), U'ú'},  {QStringLiteral("Uacute"), U'Ú'},
-        {QStringLiteral("uuml"), U'ü'},    {QStringLiteral("Uuml"), U'Ü'},
+        {QStringLiteral("amp"), U'&'},    {QStringLiteral("lt"), U'<'},     {QStringLiteral("gt"), U'>'},
+        {QStringLiteral("quot"), U'"'},   {QStringLiteral("apos"), U'\''},  {QStringLiteral("nbsp"), U'\u00A0'},
+        {QStringLiteral("ordm"), U'º'},   {QStringLiteral("ordf"), U'ª'},   {QStringLiteral("deg"), U'°'},
+        {QStringLiteral("aacute"), U'á'}, {QStringLiteral("Aacute"), U'Á'}, {QStringLiteral("agrave"), U'à'},
+        {QStringLiteral("Agrave"), U'À'}, {QStringLiteral("acirc"), U'â'},  {QStringLiteral("Acirc"), U'Â'},
+        {QStringLiteral("atilde"), U'ã'}, {QStringLiteral("Atilde"), U'Ã'}, {QStringLiteral("ccedil"), U'ç'},
+        {QStringLiteral("Ccedil"), U'Ç'}, {QStringLiteral("eacute"), U'é'}, {QStringLiteral("Eacute"), U'É'},
+        {QStringLiteral("ecirc"), U'ê'},  {QStringLiteral("Ecirc"), U'Ê'},  {QStringLiteral("iacute"), U'í'},
+        {QStringLiteral("Iacute"), U'Í'}, {QStringLiteral("oacute"), U'ó'}, {QStringLiteral("Oacute"), U'Ó'},
+        {QStringLiteral("ocirc"), U'ô'},  {QStringLiteral("Ocirc"), U'Ô'},  {QStringLiteral("otilde"), U'õ'},
+        {QStringLiteral("Otilde"), U'Õ'}, {QStringLiteral("uacute"), U'ú'}, {QStringLiteral("Uacute"), U'Ú'},
+        {QStringLiteral("uuml"), U'ü'},   {QStringLiteral("Uuml"), U'Ü'},
     };
     static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z]{2,8});"));
     QString out;
@@ -284,7 +285,7 @@ QString SefazLookup::decodeHtmlReferences(const QString& text)
             code = named.value(name, 0);
         }
         if (code == 0)
-            continue;  // not one we know: left as it is
+            continue; // not one we know: left as it is
         out += QStringView(text).mid(last, m.capturedStart() - last);
         out += QString::fromUcs4(&code, 1);
         last = m.capturedEnd();

@@ -143,7 +143,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::showEvent(QShowEvent* event)
 {
     TF_Single_Form::showEvent(event);
     if (event->spontaneous())
-        return;  // restored from the task bar: the same showing
+        return; // restored from the task bar: the same showing
     LimpaTela();
     m_consultaPendente = true;
     // Once the window is up (and painted), not inside the show itself.

@@ -20,12 +20,12 @@ const QString kEmpresaSql = QStringLiteral(
     " WHERE zarlo.permissao_empresa(e.codigo_empresa) = 1 "
     " ORDER BY 2");
 
-const QString kParametrosSql = QStringLiteral(
-    "/*PRG #7842*/ "
-    "SELECT P.*, AT.ASSUNTO, AT.MENSAGEM "
-    "  FROM ZARLO_VEN.PARAMETROS P "
-    "  LEFT JOIN ZARLO.AUTO_TEXTO AT ON AT.ID_AUTO_TEXTO = P.ID_AUTO_TEXTO_EXPED_LOGISTICA "
-    " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+const QString kParametrosSql =
+    QStringLiteral("/*PRG #7842*/ "
+                   "SELECT P.*, AT.ASSUNTO, AT.MENSAGEM "
+                   "  FROM ZARLO_VEN.PARAMETROS P "
+                   "  LEFT JOIN ZARLO.AUTO_TEXTO AT ON AT.ID_AUTO_TEXTO = P.ID_AUTO_TEXTO_EXPED_LOGISTICA "
+                   " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
 const QString kParametroBalancaSql = QStringLiteral(
     "/*PRG #7842*/ "
@@ -38,20 +38,21 @@ const QString kParametroBalancaSql = QStringLiteral(
     "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA "
     "   AND COALESCE(PBI.PADRAO, 1) = 1");
 
-const QString kPortaImpressoraSql = QStringLiteral(
-    "SELECT PORTA_IMPRESSORA_1 FROM ZARLO_PCP.PARAMETRO_BALANCA "
-    " WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :CODIGO_EMPRESA LIMIT 1");
+const QString kPortaImpressoraSql =
+    QStringLiteral("SELECT PORTA_IMPRESSORA_1 FROM ZARLO_PCP.PARAMETRO_BALANCA "
+                   " WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :CODIGO_EMPRESA LIMIT 1");
 
 // A release is kept per manifest and weighing; a child manifest goes by its
 // master's.
-const QString kLiberacaoCargaSql = QStringLiteral(
-    "SELECT 1 "
-    "  FROM ZARLO_VEN.ROMANEIO S "
-    "  JOIN ZARLO_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = COALESCE(S.SEQUENCIAL_ROMANEIO_MESTRE, S.SEQUENCIAL_ROMANEIO) "
-    "  JOIN ZARLO_VEN.LOG_PERMISSAO_CARGA_EXP E ON E.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO "
-    "                                          AND E.ID_PESAGEM = R.ID_PESAGEM "
-    " WHERE S.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
-    " LIMIT 1");
+const QString kLiberacaoCargaSql =
+    QStringLiteral("SELECT 1 "
+                   "  FROM ZARLO_VEN.ROMANEIO S "
+                   "  JOIN ZARLO_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = COALESCE(S.SEQUENCIAL_ROMANEIO_MESTRE, "
+                   "S.SEQUENCIAL_ROMANEIO) "
+                   "  JOIN ZARLO_VEN.LOG_PERMISSAO_CARGA_EXP E ON E.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO "
+                   "                                          AND E.ID_PESAGEM = R.ID_PESAGEM "
+                   " WHERE S.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
+                   " LIMIT 1");
 
 const QString kPesagemCadastradaSql = QStringLiteral(
     "SELECT 1 "
@@ -60,12 +61,12 @@ const QString kPesagemCadastradaSql = QStringLiteral(
     " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
     "   AND ((R.SEQUENCIAL_ROMANEIO_MESTRE IS NULL AND R.ID_PESAGEM IS NOT NULL) OR M.ID_PESAGEM IS NOT NULL)");
 
-const QString kRomaneioPendenteSql = QStringLiteral(
-    "SELECT COALESCE(SUM(DISTINCT 1), 0) AS ROMANEIO_PENDENTE "
-    "  FROM ZARLO_VEN.ITEM_PEDIDO I "
-    "  JOIN ZARLO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO "
-    " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
-    "   AND I.EXPEDIDO = 0");
+const QString kRomaneioPendenteSql =
+    QStringLiteral("SELECT COALESCE(SUM(DISTINCT 1), 0) AS ROMANEIO_PENDENTE "
+                   "  FROM ZARLO_VEN.ITEM_PEDIDO I "
+                   "  JOIN ZARLO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO "
+                   " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
+                   "   AND I.EXPEDIDO = 0");
 
 const QColor kPendente(Qt::black);
 const QColor kProcesso(0x00, 0x00, 0xff);
@@ -98,11 +99,13 @@ const QString ManifestList::kRomaneioSql = QStringLiteral(
     "  LEFT JOIN ZARLO_VEN.SETOR_ENTREGA SE ON SE.ID_SETOR_ENTREGA = R.ID_SETOR_ENTREGA\n"
     " CROSS JOIN LATERAL (\n"
     "       SELECT COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C') AS PEDIDOS,\n"
-    "              COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C' AND NOT IT.TEM_ITEM_PENDENTE) AS EXPEDIDOS,\n"
+    "              COUNT(*) FILTER (WHERE PD.SITUACAO IS DISTINCT FROM 'C' AND NOT IT.TEM_ITEM_PENDENTE) AS "
+    "EXPEDIDOS,\n"
     "              COUNT(*) FILTER (WHERE PD.SITUACAO = 'F' AND PD.EXPEDIDO = 1) AS FATURADOS,\n"
     "              COUNT(*) AS CONSULTA_SEFAZ,\n"
     "              COALESCE(SUM(IT.LOTES), 0) AS TEM_ITEM_LOTE,\n"
-    "              (ARRAY_AGG(RP.NOME_FANTASIA) FILTER (WHERE RP.NOME_FANTASIA IS NOT NULL))[1] AS FANTASIA_REPRESENTANTE,\n"
+    "              (ARRAY_AGG(RP.NOME_FANTASIA) FILTER (WHERE RP.NOME_FANTASIA IS NOT NULL))[1] AS "
+    "FANTASIA_REPRESENTANTE,\n"
     "              COALESCE(BOOL_OR(PD.SITUACAO = 'E' OR COALESCE(PD.SITUACAO_SINTEGRA, 'X') IN ('N', 'B')), FALSE)\n"
     "                  AS TEM_PEDIDO_PENDENTE\n"
     "         FROM ZARLO_VEN.PEDIDO PD\n"
@@ -140,7 +143,8 @@ ManifestList::ManifestList(Session& session)
 QString ManifestList::moduleWorkingFolder() const
 {
     const QString temp = m_session.services.tempFolder();
-    const QString folder = temp.isEmpty() ? QStringLiteral("C:/TEMP/ZARLO") : QDir(temp).filePath(QStringLiteral("TOLVANIC"));
+    const QString folder =
+        temp.isEmpty() ? QStringLiteral("C:/TEMP/ZARLO") : QDir(temp).filePath(QStringLiteral("TOLVANIC"));
     QDir().mkpath(folder);
     return folder;
 }
@@ -149,13 +153,14 @@ void ManifestList::formShow()
 {
     SharedServices& services = m_session.services;
     arquivo_balanca = services.configValue(QStringLiteral("arquivo_balanca_expedicao")).toString();
-    utilizaValidacaoCapacidadeCarga = services.configValue(QStringLiteral("utiliza_validacao_carga_exped")).toInt() == 1;
+    utilizaValidacaoCapacidadeCarga =
+        services.configValue(QStringLiteral("utiliza_validacao_carga_exped")).toInt() == 1;
     m_formaFaturamento = services.configValue(QStringLiteral("forma_faturamento")).toString();
 
     empresa = services.currentCompany();
 
-    const QVariant porta = m_session.db.scalar(
-        kPortaImpressoraSql, {{"ESTACAO", services.workstationName()}, {"CODIGO_EMPRESA", empresa}});
+    const QVariant porta = m_session.db.scalar(kPortaImpressoraSql,
+                                               {{"ESTACAO", services.workstationName()}, {"CODIGO_EMPRESA", empresa}});
     if (!porta.isNull())
         porta_impressora = porta.toString();
     // A workstation may override its printer port locally.
@@ -192,7 +197,7 @@ void ManifestList::atualizaRomaneio()
         Q_Romaneio.close();
         refuse(QStringLiteral("Data inicial não pode ser maior que a final !"));
     }
-    const QString nada = QStringLiteral("NADA");  // matches no status
+    const QString nada = QStringLiteral("NADA"); // matches no status
     Q_Romaneio.setParam(QStringLiteral("CODIGO_EMPRESA"), empresa);
     Q_Romaneio.setParam(QStringLiteral("DATA_INICIAL"), dataInicial);
     Q_Romaneio.setParam(QStringLiteral("DATA_FINAL"), dataFinal);
@@ -248,7 +253,7 @@ void ManifestList::PossuiBalancaParametrizada()
 QVariant ManifestList::current(const char* field) const
 {
     return Q_Romaneio.isOpen() && Q_Romaneio.currentRow() >= 0 ? Q_Romaneio.value(QString::fromLatin1(field))
-                                                                : QVariant();
+                                                               : QVariant();
 }
 
 qint64 ManifestList::currentManifest() const
@@ -281,7 +286,9 @@ ManifestList::RowActions ManifestList::rowActions()
 
 QColor ManifestList::rowColor(int row) const
 {
-    const auto v = [&](const char* field) { return Q_Romaneio.value(row, Q_Romaneio.fieldIndex(QString::fromLatin1(field))).toLongLong(); };
+    const auto v = [&](const char* field) {
+        return Q_Romaneio.value(row, Q_Romaneio.fieldIndex(QString::fromLatin1(field))).toLongLong();
+    };
     const qint64 pedidos = v("pedidos");
     if (v("expedidos") == pedidos || v("faturados") == pedidos)
         return kConcluido;

@@ -40,13 +40,13 @@ public:
     int versao_controle_estoque = 0;
 
     // What the screen lets the user choose.
-    int empresa = 0;          // selected company
-    QDate dataInicial;        // period (null: not filled in)
+    int empresa = 0;   // selected company
+    QDate dataInicial; // period (null: not filled in)
     QDate dataFinal;
-    bool pendente = true;     // status boxes
+    bool pendente = true; // status boxes
     bool processo = true;
     bool concluido = false;
-    int especieEmbarque = 0;  // "Misto" (0), "Caixas", "Tendal"
+    int especieEmbarque = 0; // "Misto" (0), "Caixas", "Tendal"
 
     // The screen's show step: configuration values, company, printer port
     // (the workstation's "PORT.INI" may override it), stock control version,
@@ -78,7 +78,7 @@ public:
     struct RowActions {
         bool fechamentoEnabled = false;
         bool liberarCargaEnabled = false;
-        bool desfazerEncerramento = false;  // "Desfazer Encerramento" instead of "Encerrar &Romaneio"
+        bool desfazerEncerramento = false; // "Desfazer Encerramento" instead of "Encerrar &Romaneio"
         bool encerrarEnabled = false;
     };
     RowActions rowActions();

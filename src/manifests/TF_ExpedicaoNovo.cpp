@@ -49,8 +49,7 @@ TF_ExpedicaoNovo::~TF_ExpedicaoNovo()
     delete m_model;
 }
 
-TF_ExpedicaoNovo::TF_ExpedicaoNovo(Session& session, QWidget* parent)
-    : TF_Single_Form(session, parent), m_list(session)
+TF_ExpedicaoNovo::TF_ExpedicaoNovo(Session& session, QWidget* parent) : TF_Single_Form(session, parent), m_list(session)
 {
     // The name is the key other screens and the printer-port file use.
     setObjectName(QStringLiteral("F_ExpedicaoNovo"));
@@ -72,7 +71,7 @@ void TF_ExpedicaoNovo::build()
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
         d->setMinimumDate(QDate(1900, 1, 1));
-        d->setSpecialValueText(QStringLiteral(" "));  // the minimum reads as "empty"
+        d->setSpecialValueText(QStringLiteral(" ")); // the minimum reads as "empty"
     }
     AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
     AdrockDateTimeEdit2->setObjectName(QStringLiteral("AdrockDateTimeEdit2"));
@@ -136,12 +135,15 @@ void TF_ExpedicaoNovo::build()
         {QStringLiteral("regiao_nome"), QStringLiteral("Região Venda"), {}, {}, false, false},
         {QStringLiteral("fantasia_representante"), QStringLiteral("Vendedor"), {}, {}, false, false},
         {QStringLiteral("observacao"), QStringLiteral("Observação"), {}, {}, false, false},
-        {QStringLiteral("pedidos"), QStringLiteral("Pedidos"), pictureColumn(QStringLiteral("##,##0")), right, false, false},
-        {QStringLiteral("expedidos"), QStringLiteral("Expedidos"), pictureColumn(QStringLiteral("##,##0")), right, false, false},
+        {QStringLiteral("pedidos"), QStringLiteral("Pedidos"), pictureColumn(QStringLiteral("##,##0")), right, false,
+         false},
+        {QStringLiteral("expedidos"), QStringLiteral("Expedidos"), pictureColumn(QStringLiteral("##,##0")), right,
+         false, false},
     });
     bindGridToDataset(*DBGrid1, *m_model);
     // Colours on top of the dataset's grid model; selection follows the rows.
-    auto* coloured = new RowStyleProxy(*m_model, [this](int row) { return m_list.rowColor(row); }, {}, this);
+    auto* coloured = new RowStyleProxy(
+        *m_model, [this](int row) { return m_list.rowColor(row); }, {}, this);
     QItemSelectionModel* old = DBGrid1->selectionModel();
     DBGrid1->setModel(coloured);
     delete old;
@@ -174,8 +176,8 @@ void TF_ExpedicaoNovo::build()
             {&b_fechamento, "b_fechamento", "&Fechamento", "Fechamento", "Fechamento da Carga"},
             {&B_EstornarFechamento, "B_EstornarFechamento", "&Estornar Fechamento", "Estornar Fechamento",
              "Estornar Fechamento da Carga", true},
-            {&B_LiberarCarga, "B_LiberarCarga", "&Liberar Carga", "Liberar Carga",
-             "Liberação de Carga Máxima Romaneio", true},
+            {&B_LiberarCarga, "B_LiberarCarga", "&Liberar Carga", "Liberar Carga", "Liberação de Carga Máxima Romaneio",
+             true},
         },
         QStringLiteral("&Sair"), {DBGrid1});
     B_Sair->setToolTip(QStringLiteral("Fechar a janela"));

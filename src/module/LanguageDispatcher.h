@@ -13,7 +13,10 @@ public:
     explicit LanguageDispatcher(QObject* parent = nullptr);
     ~LanguageDispatcher() override;
 
-    static QStringList languages() { return {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}; }
+    static QStringList languages()
+    {
+        return {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")};
+    }
 
     int activeLanguage() const { return m_active; }
     // A number outside 1 to 3 is kept as it is and shows the texts as written.

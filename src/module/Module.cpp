@@ -5,8 +5,8 @@
 #include "ErrorPresenter.h"
 #include "QtInteraction.h"
 #include "Session.h"
-#include "ShippingDetailOpener.h"
 #include "SharedServices.h"
+#include "ShippingDetailOpener.h"
 #include "SuiteRoutines.h"
 #include "TDataModule_Library.h"
 #include "TF_Erro.h"
@@ -27,11 +27,10 @@ Module* g_module = nullptr;
 // Three hours: an eighth of a day.
 constexpr qint64 kClockToleranceSecs = 3 * 60 * 60;
 
-template <typename T>
-void destroy(T*& object)
+template <typename T> void destroy(T*& object)
 {
     T* doomed = object;
-    object = nullptr;  // the reference is cleared before the object goes
+    object = nullptr; // the reference is cleared before the object goes
     delete doomed;
 }
 
@@ -128,7 +127,7 @@ void Module::dbSync(const QString& hostConnectionName)
     errors::setHandler([this](const std::exception& e) { m_presenter->translate(e); });
 
     Database& db = DataModule_Library->Database1;
-    db.detach();  // closes every dataset open on it
+    db.detach(); // closes every dataset open on it
     db.attach(hostConnectionName);
     const QStringList lines = m_services->takeSessionParameters();
 

@@ -32,10 +32,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
 struct Message {
     MessageKind kind = MessageKind::Information;
     QString text;
-    QString caption;   // empty: the module's standard caption for the kind
+    QString caption; // empty: the module's standard caption for the kind
     Buttons buttons = Button::Ok;
     Button defaultButton = Button::Ok;
-    int fontSize = 0;  // 0: the dialog's standard font
+    int fontSize = 0; // 0: the dialog's standard font
 };
 
 // One showing of the shipping screens' message dialog: a refusal in large
@@ -44,23 +44,23 @@ struct Message {
 // closed otherwise. What a tag means is the caller's business.
 struct ShippingPrompt {
     enum class Kind {
-        Message,              // the text, no answer
-        LimiteMaximo,         // weight or quantity over the item's maximum: tags 1, 2, 3
-        LimiteMinimo,         // item reached its minimum: continue 0, close 1
-        TrocaProduto,         // product not in the order: cancel 0, substitute 1
-        LiberacaoQuantidade,  // item quantity reached: cancel 0, release 1
-        PesoForaFaixa,        // weight outside the band: tags 1, 2 (optional), 3
-        ProdutoDiferente,     // label's product differs from the chosen one: back 0
-        CargaMaxima,          // vehicle capacity reached: back 1, release 2
-        ArquivoImportado,     // imported file has errors: report 1, cancel 2
+        Message,             // the text, no answer
+        LimiteMaximo,        // weight or quantity over the item's maximum: tags 1, 2, 3
+        LimiteMinimo,        // item reached its minimum: continue 0, close 1
+        TrocaProduto,        // product not in the order: cancel 0, substitute 1
+        LiberacaoQuantidade, // item quantity reached: cancel 0, release 1
+        PesoForaFaixa,       // weight outside the band: tags 1, 2 (optional), 3
+        ProdutoDiferente,    // label's product differs from the chosen one: back 0
+        CargaMaxima,         // vehicle capacity reached: back 1, release 2
+        ArquivoImportado,    // imported file has errors: report 1, cancel 2
     };
     Kind kind = Kind::Message;
-    QString text;             // Message only ("\r" is a line break)
-    int fontSize = 0;         // Message only, in points
-    bool multiLine = false;   // Message only: word-wrapped text in a taller window
-    bool details = false;     // Message only: offer the label details
-    bool weightText = false;  // LimiteMaximo: the weight wording instead of the quantity one
-    bool showNaoAceitaEncerra = false;  // PesoForaFaixa: offer "refuse and close" (tag 2)
+    QString text;                      // Message only ("\r" is a line break)
+    int fontSize = 0;                  // Message only, in points
+    bool multiLine = false;            // Message only: word-wrapped text in a taller window
+    bool details = false;              // Message only: offer the label details
+    bool weightText = false;           // LimiteMaximo: the weight wording instead of the quantity one
+    bool showNaoAceitaEncerra = false; // PesoForaFaixa: offer "refuse and close" (tag 2)
     // The label just read and the item's quantities, one text per panel;
     // empty lists leave the bars at their bare captions.
     QStringList productBar;

@@ -34,9 +34,8 @@ void BoxReading::closeStoppage()
 {
     // Reading a label ends the manifest's stoppage. Written at once: a later
     // refusal of the label does not bring the stoppage back.
-    session().db.exec(readingsql::kFechaParalisacao,
-                      {{"SEQUENCIAL_ROMANEIO", m_detail.sequencialRomaneio()},
-                       {"DATA_FINAL", session().ui.clock.now()}});
+    session().db.exec(readingsql::kFechaParalisacao, {{"SEQUENCIAL_ROMANEIO", m_detail.sequencialRomaneio()},
+                                                      {"DATA_FINAL", session().ui.clock.now()}});
 }
 
 void BoxReading::refuseWhenShipped(const ReadingRow& shipment)
@@ -70,9 +69,9 @@ void BoxReading::checkShipping1To8()
 
     // 2: an export order's boxes wait for their laboratory analysis.
     if (c.toInt("analise_possivel") == 1) {
-        QSqlQuery q = session().db.exec(readingsql::kAnaliseLaboratorial,
-                                        {{"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")},
-                                         {"ID_TABELA_PCP", c["id_tabela_pcp"]}});
+        QSqlQuery q =
+            session().db.exec(readingsql::kAnaliseLaboratorial, {{"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")},
+                                                                 {"ID_TABELA_PCP", c["id_tabela_pcp"]}});
         if (q.next()) {
             const ReadingRow a(q.record());
             const QString estado = a.toString("analise_resultado") == QLatin1String("P")
@@ -107,11 +106,13 @@ void BoxReading::checkShipping1To8()
                    16, true);
         const QVariant terceiro = pedido("codigo_almoxarifado_terceiro");
         if (retornoTerceiro == 1 && c["alm_codigo"].toString() != terceiro.toString()) {
-            const QString dono = !c.isNull("alm_terceiro_entidade")
-                                     ? c.toString("alm_terceiro_entidade") + QStringLiteral(" - ") +
-                                           c.toString("alm_terceiro_entidade_nome")
-                                     : c.toString("cliente_codigo") + QStringLiteral(" - ") + c.toString("cliente_nome");
-            refuse(QStringLiteral("\r\rNão é possível expedir esta etiqueta, pois a mesma não pertence ao \ralmoxarifado ") +
+            const QString dono =
+                !c.isNull("alm_terceiro_entidade")
+                    ? c.toString("alm_terceiro_entidade") + QStringLiteral(" - ") +
+                          c.toString("alm_terceiro_entidade_nome")
+                    : c.toString("cliente_codigo") + QStringLiteral(" - ") + c.toString("cliente_nome");
+            refuse(QStringLiteral(
+                       "\r\rNão é possível expedir esta etiqueta, pois a mesma não pertence ao \ralmoxarifado ") +
                        codigoNome(terceiro, c["alm_terceiro_nome"]) + QStringLiteral(" do terceiro ") + dono,
                    16, true);
         }
@@ -124,10 +125,11 @@ void BoxReading::checkShipping1To8()
     // 7: an order shipped by warehouse file takes its boxes only from the file.
     if (d.listParametro("utiliza_remessa_armazenagem").toInt() == 1 && !d.ArquivoImportacao &&
         c["pedido_com_importadas"].toBool())
-        refuse(QStringLiteral("Não foi possivel expedir a caixa: ") + m_state.numeroCaixa +
-                   QStringLiteral(". Pois existem caixas expedidas pelo arquivo de remessa armazenagem. Utilize a opção "
-                                  "importação de caixas !"),
-               18, true);
+        refuse(
+            QStringLiteral("Não foi possivel expedir a caixa: ") + m_state.numeroCaixa +
+                QStringLiteral(". Pois existem caixas expedidas pelo arquivo de remessa armazenagem. Utilize a opção "
+                               "importação de caixas !"),
+            18, true);
 
     // 8: the production row (read with the context).
     m_state.origemOp = c.toString("origem_op");
@@ -149,14 +151,16 @@ void BoxReading::checkBox9To16()
 
     // 10
     if (d.list().versao_controle_estoque == 1 && m_state.codigo.startsWith(QLatin1Char('R')) && !lote && !scaleMode())
-        refuse(QStringLiteral("Para leitura de etiqueta de Rastreabilidade é necessário informar a opção Balança!"), 14);
+        refuse(QStringLiteral("Para leitura de etiqueta de Rastreabilidade é necessário informar a opção Balança!"),
+               14);
 
     // 11: a box back from a client ships once its return is settled.
     if (lote && !c.isNull("id_item_lote_devolucao") && c.toInt("liberado") == 0 &&
         (venda("expedir_com_uma_dev_pendente").toInt() == 0 || c.toInt("devolucoes_abertas") > 1))
-        refuse(QStringLiteral("Operação não permitida! Esta etiqueta é de origem \"Devolução\" e a mesma encontra-se em "
-                              "aberto! É necessário concluir a Devolução para efetuar a saida desta etiqueta!"),
-               20, true);
+        refuse(
+            QStringLiteral("Operação não permitida! Esta etiqueta é de origem \"Devolução\" e a mesma encontra-se em "
+                           "aberto! É necessário concluir a Devolução para efetuar a saida desta etiqueta!"),
+            20, true);
 
     // 12
     if (lote && c.toInt("sif_restrito") == 1)
@@ -167,9 +171,10 @@ void BoxReading::checkBox9To16()
 
     // 13
     if (lote && c.toInt("sobra_producao") == 1 && c.toInt("permiti_expedir_sobra") == 0)
-        refuse(QStringLiteral("Não é possível expedir este produto, ele foi produzido como \"Sobra de Produção\", só pode "
-                              "ser lido na Entrada da Desossa!"),
-               20, true);
+        refuse(
+            QStringLiteral("Não é possível expedir este produto, ele foi produzido como \"Sobra de Produção\", só pode "
+                           "ser lido na Entrada da Desossa!"),
+            20, true);
 
     // 14
     d.LeuProdutoCompostoBalanca = lote && c.toInt("produto_composto") == 1;
@@ -183,9 +188,10 @@ void BoxReading::checkBox9To16()
     if (!selecionadoSemEtiqueta) {
         if (lote) {
             if (c.toInt("cancelado") == 1)
-                refuse(QStringLiteral("Esta etiqueta está cancelada no sistema. Será necessário fazer o reprocessamento "
-                                      "desta caixa!"),
-                       20, true);
+                refuse(
+                    QStringLiteral("Esta etiqueta está cancelada no sistema. Será necessário fazer o reprocessamento "
+                                   "desta caixa!"),
+                    20, true);
             const int devolucao = venda("almoxarifado_devolucao").toInt();
             if (devolucao > 0 && devolucao == c.toInt("codigo_almoxarifado") && venda("devolucao").toInt() == 1)
                 refuse(QStringLiteral("Operação não Permitida! Etiqueta se Encontra no Almoxarifado Devolução: \"") +
@@ -214,10 +220,11 @@ void BoxReading::checkBox9To16()
                 const QString caixa = c.toString("prateleira_caixa");
                 const QString posicao = c.toString("prateleira_posicao");
                 if (mine > oldest)
-                    refuse(QStringLiteral("Esta Etiqueta não pode ser expedida porque existe caixa com data de validade "
-                                          "menor.\r\n\r\nVerifique a caixa ") +
-                               caixa + QStringLiteral(" em ") + posicao + QStringLiteral(" !"),
-                           20, true);
+                    refuse(
+                        QStringLiteral("Esta Etiqueta não pode ser expedida porque existe caixa com data de validade "
+                                       "menor.\r\n\r\nVerifique a caixa ") +
+                            caixa + QStringLiteral(" em ") + posicao + QStringLiteral(" !"),
+                        20, true);
                 if (mine == oldest && caixa != m_state.numeroCaixa)
                     d.mensagens.MostraMensagem(QStringLiteral("A caixa ") + caixa + QStringLiteral(" em ") + posicao +
                                                    QStringLiteral(" foi produzida anteriormente. Verifique!"),
@@ -254,8 +261,9 @@ void BoxReading::checkBox9To16()
         produto.codigoProduto = selecionado.value(QStringLiteral("codigo_produto")).toString();
         produto.descricao = selecionado.value(QStringLiteral("descricao")).toString();
         produto.diasValidade = selecionado.value(QStringLiteral("dias_validade")).toInt();
-        produto.sexo = selecionado.value(QStringLiteral("sexo")).toString() == QLatin1String("M") ? QStringLiteral("MACHO")
-                                                                                                   : QStringLiteral("FEMEA");
+        produto.sexo = selecionado.value(QStringLiteral("sexo")).toString() == QLatin1String("M")
+                           ? QStringLiteral("MACHO")
+                           : QStringLiteral("FEMEA");
         produto.semEtiqueta = true;
         produto.apuracaoQuantidade = selecionado.value(QStringLiteral("apuracao_quantidade_expedida")).toInt() == 1;
     }

@@ -32,10 +32,8 @@ ReadingRow::ReadingRow(const QSqlRecord& record)
         m_values.insert(record.fieldName(c).toLower(), record.value(c));
 }
 
-BoxReading::BoxReading(ShippingDetail& detail, ReadingScreens screens)
-    : m_detail(detail), m_screens(std::move(screens))
-{
-}
+BoxReading::BoxReading(ShippingDetail& detail, ReadingScreens screens) : m_detail(detail), m_screens(std::move(screens))
+{}
 
 BoxReading::~BoxReading() = default;
 
@@ -163,13 +161,11 @@ void BoxReading::SetaItemPedido(const QString& numeroCaixa)
     if (caixa.isEmpty())
         return;
     Dataset& itens = m_detail.Q_Itens;
-    const QVariant itemAtual = itens.isOpen() && itens.currentRow() >= 0
-                                   ? itens.value(QStringLiteral("sequencial_item_pedido"))
-                                   : QVariant();
-    const auto found = session().db.execPrepared(readingsql::kSelecaoItem,
-                                                 {{"NUMERO_CAIXA", caixa},
-                                                  {"SEQUENCIAL_ITEM_PEDIDO", itemAtual},
-                                                  {"CODIGO_EMPRESA", m_detail.codigoEmpresa()}});
+    const QVariant itemAtual =
+        itens.isOpen() && itens.currentRow() >= 0 ? itens.value(QStringLiteral("sequencial_item_pedido")) : QVariant();
+    const auto found = session().db.execPrepared(
+        readingsql::kSelecaoItem,
+        {{"NUMERO_CAIXA", caixa}, {"SEQUENCIAL_ITEM_PEDIDO", itemAtual}, {"CODIGO_EMPRESA", m_detail.codigoEmpresa()}});
     QSqlQuery& q = *found;
     if (!q.next())
         return;
@@ -219,14 +215,16 @@ void BoxReading::leituraCodigoLido()
         const int bloqueio =
             session().routines.validaBloqueioProducao(d.codigoEmpresa(), selecao["codigo_material"], code);
         if (bloqueio == 1)
-            refuse(QStringLiteral("Esta etiqueta não pode ser expedida, pois está endereçada em uma câmara marcada como "
-                                  "\"Não disponível para venda\". Verifique Cadastro de Camara!"),
-                   18, true);
+            refuse(
+                QStringLiteral("Esta etiqueta não pode ser expedida, pois está endereçada em uma câmara marcada como "
+                               "\"Não disponível para venda\". Verifique Cadastro de Camara!"),
+                18, true);
         if (bloqueio == 2)
-            refuse(QStringLiteral("Esta etiqueta não pode ser expedida, pois não atingiu o tempo de liberação para venda "
-                                  "(Bloqueio Produção). Verifique o cadastro de produtos, aba Informações "
-                                  "Complementares/Produção!"),
-                   18, true);
+            refuse(
+                QStringLiteral("Esta etiqueta não pode ser expedida, pois não atingiu o tempo de liberação para venda "
+                               "(Bloqueio Produção). Verifique o cadastro de produtos, aba Informações "
+                               "Complementares/Produção!"),
+                18, true);
 
         // 2: with stock control 1, a box from a third party's composite
         // reception is read only with the reader or the scale option.
@@ -374,13 +372,12 @@ void BoxReading::readContext()
 {
     ShippingDetail& d = m_detail;
     const auto found = session().db.execPrepared(
-        readingsql::contextoCaixa(),
-        {{"NUMERO_CAIXA", m_state.numeroCaixa},
-         {"CODIGO_EMPRESA", d.codigoEmpresa()},
-         {"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")},
-         {"SEQUENCIAL_ROMANEIO", d.sequencialRomaneio()},
-         {"SQ_NOTA_SAIDA_DEVOLUCAO", pedido("sq_nota_saida_devolucao")},
-         {"CODIGO_ALMOXARIFADO_TERCEIRO", pedido("codigo_almoxarifado_terceiro")}});
+        readingsql::contextoCaixa(), {{"NUMERO_CAIXA", m_state.numeroCaixa},
+                                      {"CODIGO_EMPRESA", d.codigoEmpresa()},
+                                      {"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")},
+                                      {"SEQUENCIAL_ROMANEIO", d.sequencialRomaneio()},
+                                      {"SQ_NOTA_SAIDA_DEVOLUCAO", pedido("sq_nota_saida_devolucao")},
+                                      {"CODIGO_ALMOXARIFADO_TERCEIRO", pedido("codigo_almoxarifado_terceiro")}});
     QSqlQuery& q = *found;
     if (!q.next())
         throw AppError(QStringLiteral("Leitura da etiqueta sem retorno do banco de dados."));

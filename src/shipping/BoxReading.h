@@ -72,7 +72,7 @@ public:
 
 private:
     friend class ReadingUnit;
-    struct Stop {};  // ends the reading; what to show was shown
+    struct Stop {}; // ends the reading; what to show was shown
 
     Session& session() const;
 
@@ -91,7 +91,7 @@ private:
     void commonStart();
     void readContext();
     QVariant pedido(const char* field) const;
-    QVariant venda(const char* field) const;  // sales parameters of the screen
+    QVariant venda(const char* field) const; // sales parameters of the screen
     bool scaleMode() const;
 
     // --- Checks 1 to 21 (BoxChecks.cpp) ---
@@ -126,7 +126,7 @@ private:
     struct Recording {
         bool aceita = true;
         bool encerra = false;
-        QJsonArray logs;  // item log rows written with the label
+        QJsonArray logs; // item log rows written with the label
     };
     // One label row as the recording block takes it.
     struct LabelValues {
@@ -157,8 +157,8 @@ private:
     ShippingRules* m_rules = &m_noRules;
     ReadingRoutes* m_routes = &m_noRoutes;
     int m_unitDepth = 0;
-    bool m_began = false;  // this reading opened the transaction it writes in
-    bool m_labelCommitted = false;  // this reading's label is committed (on its own)
+    bool m_began = false;          // this reading opened the transaction it writes in
+    bool m_labelCommitted = false; // this reading's label is committed (on its own)
 
     BoxReadingState m_state;
     // The items the label's product may go to (the item resolution's rows).

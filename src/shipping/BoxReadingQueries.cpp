@@ -18,7 +18,8 @@ const QString kSelecaoItem = QStringLiteral(
     // a composition of the item's product holding the product, or one it substitutes
     "            WHEN EXISTS (SELECT 1\n"
     "                           FROM ZARLO_VEN.COMPOSICAO C1\n"
-    "                           LEFT JOIN ZARLO_VEN.COMPOSICAO C2 ON C2.SEQUENCIAL_PRODUTO = C1.SEQUENCIAL_PRODUTO_FILHO\n"
+    "                           LEFT JOIN ZARLO_VEN.COMPOSICAO C2 ON C2.SEQUENCIAL_PRODUTO = "
+    "C1.SEQUENCIAL_PRODUTO_FILHO\n"
     "                                                          AND C2.CODIGO_ALMOXARIFADO = C1.CODIGO_ALMOXARIFADO\n"
     "                          WHERE C1.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
     "                            AND (C1.SEQUENCIAL_PRODUTO_FILHO = LE.SEQUENCIAL_PRODUTO\n"
@@ -87,12 +88,14 @@ QString contextoCaixa()
             "            WHEN EXISTS (\n"
             "                 SELECT 1\n"
             "                   FROM ZARLO_VEN.ITEM_RECEPCAO_PRODUTO IRP\n"
-            "                   JOIN ZARLO_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO\n"
+            "                   JOIN ZARLO_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = "
+            "IRP.ID_RECEPCAO_PRODUTO\n"
             "                   JOIN ZARLO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = RP.ID_ENTIDADE_FORNECEDOR\n"
             "                   JOIN ZARLO_MAT.NOTA_ENTRADA NE ON NE.NUMERO_NOTA = RP.NUMERO_NOTA_ENTRADA\n"
             "                                                 AND NE.SERIE IS NOT DISTINCT FROM RP.SERIE_NOTA_ENTRADA\n"
             "                                                 AND NE.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR\n"
-            "                   JOIN ZARLO_MAT.ENTRADA_NOTA_DEVOLUCAO EN ON EN.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
+            "                   JOIN ZARLO_MAT.ENTRADA_NOTA_DEVOLUCAO EN ON EN.SEQUENCIAL_NOTA_ENTRADA = "
+            "NE.SEQUENCIAL_NOTA_ENTRADA\n"
             "                   JOIN ZARLO_MAT.NOTA_DEVOLUCAO ND ON ND.ID_NOTA_DEVOLUCAO = EN.ID_NOTA_DEVOLUCAO\n"
             "                  WHERE IRP.NUMERO_CAIXA = PRM.CAIXA\n"
             "                    AND ND.SQ_NOTA_SAIDA = PRM.NOTA_DEVOLUCAO) THEN 1\n"
@@ -105,17 +108,20 @@ QString contextoCaixa()
             "         ORDER BY G.ID_LOTE_ENTRADA DESC LIMIT 1) AS GANCHEIRA_ID,\n"
             // 1, 2
             "       EXISTS (SELECT 1 FROM ZARLO_PCP.PARALISACAO PA\n"
-            "                WHERE PA.SEQUENCIAL_ROMANEIO = PRM.ROMANEIO AND PA.DATA_FINAL IS NULL) AS PARALISACAO_ABERTA,\n"
+            "                WHERE PA.SEQUENCIAL_ROMANEIO = PRM.ROMANEIO AND PA.DATA_FINAL IS NULL) AS "
+            "PARALISACAO_ABERTA,\n"
             "       CASE WHEN LE.ID_TABELA_PCP IS NOT NULL\n"
             "             AND EXISTS (SELECT 1 FROM ZARLO_VEN.CONTAINER CT WHERE CT.SEQUENCIAL_PEDIDO = PRM.PEDIDO)\n"
             "            THEN 1 ELSE 0 END AS ANALISE_POSSIVEL,\n"
             // 4, 5
-            "       EXP.ID_ITEM_PEDIDO_LOTE AS EXPEDIDA_ID, EXP.NUMERO_PEDIDO AS EXPEDIDA_PEDIDO, EXP.SEQUENCIAL_ROMANEIO AS EXPEDIDA_ROMANEIO,\n"
+            "       EXP.ID_ITEM_PEDIDO_LOTE AS EXPEDIDA_ID, EXP.NUMERO_PEDIDO AS EXPEDIDA_PEDIDO, "
+            "EXP.SEQUENCIAL_ROMANEIO AS EXPEDIDA_ROMANEIO,\n"
             "       EXP.DATA_MOVIMENTACAO AS EXPEDIDA_DATA, EXP.REQUISICAO AS EXPEDIDA_REQUISICAO,\n"
             "       EXISTS (SELECT 1\n"
             "                 FROM ZARLO_VEN.ITEM_PEDIDO_LOTE IPL\n"
             "                 JOIN ZARLO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
-            "                WHERE IPL.NUMERO_CAIXA = PRM.CAIXA AND IP.SEQUENCIAL_PEDIDO = PRM.PEDIDO) AS JA_NO_PEDIDO,\n"
+            "                WHERE IPL.NUMERO_CAIXA = PRM.CAIXA AND IP.SEQUENCIAL_PEDIDO = PRM.PEDIDO) AS "
+            "JA_NO_PEDIDO,\n"
             // 6, 7
             "       ALM.CODIGO_ALMOXARIFADO AS ALM_CODIGO, ALM.NOME AS ALM_NOME, ALM.CODIGO_EMPRESA AS ALM_EMPRESA,\n"
             "       COALESCE(ALM.TERCEIROS, 0) AS ALM_TERCEIROS, ALM.ID_ENTIDADE_RELACIONADA AS ALM_ENTIDADE,\n"
@@ -129,14 +135,16 @@ QString contextoCaixa()
             "         WHERE A3.CODIGO_ALMOXARIFADO = PRM.ALMOXARIFADO_TERCEIRO) AS ALM_TERCEIRO_ENTIDADE_NOME,\n"
             "       EXISTS (SELECT 1\n"
             "                 FROM ZARLO_VEN.ITEM_PEDIDO IP\n"
-            "                 JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
+            "                 JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = "
+            "IP.SEQUENCIAL_ITEM_PEDIDO\n"
             "                WHERE IP.SEQUENCIAL_PEDIDO = PRM.PEDIDO AND IPL.IMPORTADO = 1) AS PEDIDO_COM_IMPORTADAS,\n"
             // 8: the production row
             "       LE.*,\n"
             // 11, 12
             "       (SELECT COUNT(DISTINCT LD.ID_LOTE_DEVOLUCAO)\n"
             "          FROM ZARLO_PCP.LOTE_ENTRADA D\n"
-            "          JOIN ZARLO_VEN.ITEM_LOTE_DEVOLUCAO ILD ON ILD.ID_ITEM_LOTE_DEVOLUCAO = D.ID_ITEM_LOTE_DEVOLUCAO\n"
+            "          JOIN ZARLO_VEN.ITEM_LOTE_DEVOLUCAO ILD ON ILD.ID_ITEM_LOTE_DEVOLUCAO = "
+            "D.ID_ITEM_LOTE_DEVOLUCAO\n"
             "          JOIN ZARLO_VEN.LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ILD.ID_LOTE_DEVOLUCAO\n"
             "         WHERE D.NUMERO_CAIXA = PRM.CAIXA AND LD.DATA_FIM_PROCESSO IS NULL) AS DEVOLUCOES_ABERTAS,\n"
             "       CASE WHEN LE.CODIGO_SIF IS NOT NULL\n"
@@ -163,7 +171,8 @@ QString contextoCaixa()
             "       PRAT.VALIDADE AS PRATELEIRA_VALIDADE, PRAT.NUMERO_CAIXA AS PRATELEIRA_CAIXA,\n"
             "       PRAT.POSICAO AS PRATELEIRA_POSICAO,\n"
             "       COALESCE(LE.DATA_VALIDADE,\n"
-            "                COALESCE(LE.DATA_IMPRESSA, LE.DATA_PRODUCAO) + COALESCE(LE.DIAS_VALIDADE, 0)) AS VALIDADE,\n"
+            "                COALESCE(LE.DATA_IMPRESSA, LE.DATA_PRODUCAO) + COALESCE(LE.DIAS_VALIDADE, 0)) AS "
+            "VALIDADE,\n"
             // without a production row
             "       (SELECT E.DATA FROM ZARLO_PCP.LOTE_ENTRADA_ESTORNO E\n"
             "         WHERE LE.ID_LOTE_ENTRADA IS NULL AND E.NUMERO_CAIXA = PRM.CAIXA\n"
@@ -193,7 +202,8 @@ QString contextoCaixa()
         QStringLiteral(
             "\n       ) LE ON TRUE\n"
             "  LEFT JOIN LATERAL (\n"
-            "       SELECT X.ID_ITEM_PEDIDO_LOTE, X.NUMERO_PEDIDO, X.SEQUENCIAL_ROMANEIO, X.DATA_MOVIMENTACAO, X.REQUISICAO\n"
+            "       SELECT X.ID_ITEM_PEDIDO_LOTE, X.NUMERO_PEDIDO, X.SEQUENCIAL_ROMANEIO, X.DATA_MOVIMENTACAO, "
+            "X.REQUISICAO\n"
             "         FROM ZARLO_VEN.PKG_ITEM_PEDIDO_LOTE__CAIXA_EXPEDIDA(PRM.CAIXA, PRM.EMPRESA) X) EXP ON TRUE\n"
             "  LEFT JOIN LATERAL (\n"
             "       SELECT A.CODIGO_ALMOXARIFADO, A.NOME, A.CODIGO_EMPRESA, A.TERCEIROS, A.ID_ENTIDADE_RELACIONADA,\n"
@@ -205,9 +215,6 @@ QString contextoCaixa()
             "          AND COALESCE(B.EXPEDIDO, 0) = 0 AND COALESCE(B.CANCELADO, 0) = 0\n"
             "        ORDER BY B.ID_LOTE_ENTRADA DESC LIMIT 1) ALM ON TRUE\n"
 
-
-
-
             "  LEFT JOIN LATERAL (\n"
             "       SELECT W.VALIDADE, O.NUMERO_CAIXA,\n"
             "              CONCAT_WS('/', PR.CORREDOR, PR.NUMERO_PRATELEIRA, SL.NIVEL, SL.POSICAO) AS POSICAO\n"
@@ -216,7 +223,8 @@ QString contextoCaixa()
             "         JOIN ZARLO_PCP.LOTE_ENTRADA O ON O.ID_LOTE_ENTRADA = SL.ID_LOTE_ENTRADA\n"
             "         CROSS JOIN LATERAL (\n"
             "              SELECT COALESCE(O.DATA_VALIDADE,\n"
-            "                              COALESCE(O.DATA_IMPRESSA, O.DATA_PRODUCAO) + COALESCE(LE.DIAS_VALIDADE, 0))\n"
+            "                              COALESCE(O.DATA_IMPRESSA, O.DATA_PRODUCAO) + COALESCE(LE.DIAS_VALIDADE, "
+            "0))\n"
             "                     AS VALIDADE) W\n"
             "        WHERE EXISTS (SELECT 1 FROM ZARLO_PCP.ITEM_PRATELEIRA IPR\n"
             "                       WHERE IPR.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA)\n"
@@ -242,7 +250,8 @@ const QString kProdutoColunas = QStringLiteral(
     "       CASE WHEN P.SEXO = 'M' THEN 'MACHO' ELSE 'FEMEA' END AS P_SEXO,\n"
     "       COALESCE(P.APURACAO_QUANTIDADE_EXPEDIDA, 0) AS P_APURACAO,\n"
     "       COALESCE(P.PERMITE_TENDAL, 0) AS P_PERMITE_TENDAL,\n"
-    "       CASE WHEN P.MOVIMENTACAO_PRODUCAO = 'A' AND P.FORMA_MOVIMENTACAO = 'S' THEN 1 ELSE 0 END AS P_SEM_ETIQUETA,\n"
+    "       CASE WHEN P.MOVIMENTACAO_PRODUCAO = 'A' AND P.FORMA_MOVIMENTACAO = 'S' THEN 1 ELSE 0 END AS "
+    "P_SEM_ETIQUETA,\n"
     "       COALESCE(L.VALIDA_PALLETIZACAO_EXPEDICAO, 0) AS L_VALIDA_PALLETIZACAO,\n"
     "       L.HABILITA_PEPS AS L_HABILITA_PEPS, L.DIAS_ALERTA_PEPS AS L_DIAS_ALERTA_PEPS,\n"
     "       L.DIAS_BLOQUEIO_PEPS AS L_DIAS_BLOQUEIO_PEPS, COALESCE(L.PRODUTO_TERCEIRO, 0) AS L_PRODUTO_TERCEIRO,\n"
@@ -271,12 +280,11 @@ QString localizaItens()
 {
     static const QString sql =
         QStringLiteral("/*PRG #7843*/\nSELECT\n") + kProdutoColunas + kItemColunas +
-        QStringLiteral(
-            "  FROM ZARLO_VEN.PRODUTO P\n"
-            "  LEFT JOIN ZARLO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA\n"
-            "  LEFT JOIN LATERAL (\n"
-            "       SELECT X.*\n"
-            "         FROM (\n") +
+        QStringLiteral("  FROM ZARLO_VEN.PRODUTO P\n"
+                       "  LEFT JOIN ZARLO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA\n"
+                       "  LEFT JOIN LATERAL (\n"
+                       "       SELECT X.*\n"
+                       "         FROM (\n") +
         detailsql::kItens +
         QStringLiteral(
             "\n              ) X\n"
@@ -294,14 +302,13 @@ QString localizaComposicao()
     // The line whose rules apply ("L") is the composite item's product's.
     static const QString sql =
         QStringLiteral("/*PRG #7843*/\nSELECT\n") + kProdutoColunas + kItemColunas +
-        QStringLiteral(
-            "     , COALESCE(CP.QUANTIDADE, 0) AS COMPO_QUANTIDADE,\n"
-            "       COALESCE(CP.QUANTIDADE, 0) * COALESCE(IP.QUANTIDADE_FATURAR, 0) AS COMPO_PEDIDO,\n"
-            "       COALESCE(EXPD.QUANTIDADE, 0) AS COMPO_EXPEDIDO, COALESCE(EXPD.PESO, 0) AS COMPO_PESO\n"
-            "  FROM ZARLO_VEN.PRODUTO P\n"
-            "  JOIN LATERAL (\n"
-            "       SELECT X.*\n"
-            "         FROM (\n") +
+        QStringLiteral("     , COALESCE(CP.QUANTIDADE, 0) AS COMPO_QUANTIDADE,\n"
+                       "       COALESCE(CP.QUANTIDADE, 0) * COALESCE(IP.QUANTIDADE_FATURAR, 0) AS COMPO_PEDIDO,\n"
+                       "       COALESCE(EXPD.QUANTIDADE, 0) AS COMPO_EXPEDIDO, COALESCE(EXPD.PESO, 0) AS COMPO_PESO\n"
+                       "  FROM ZARLO_VEN.PRODUTO P\n"
+                       "  JOIN LATERAL (\n"
+                       "       SELECT X.*\n"
+                       "         FROM (\n") +
         detailsql::kItens +
         QStringLiteral(
             "\n              ) X\n"
@@ -343,15 +350,15 @@ const QString kAnaliseLaboratorial = QStringLiteral(
     " ORDER BY AL.ID_ANALISE_LABORATORIAL\n"
     " LIMIT 1");
 
-const QString kSubstitutos = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT S.CODIGO_PRODUTO AS \"Produto\", S.DESCRICAO AS \"Descricao\"\n"
-    "  FROM ZARLO_VEN.PRODUTO I\n"
-    "  JOIN ZARLO_VEN.GRUPO_PRODUTO G ON G.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-    "  JOIN ZARLO_VEN.PRODUTO S ON S.SEQUENCIAL_PRODUTO = G.PRODUTO_SUBSTITUIDO\n"
-    " WHERE I.CODIGO_PRODUTO = :CODIGO_PRODUTO::text\n"
-    "   AND (UPPER(S.CODIGO_PRODUTO) LIKE :wordsearch OR UPPER(S.DESCRICAO) LIKE :wordsearch)\n"
-    " ORDER BY S.CODIGO_PRODUTO");
+const QString kSubstitutos =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "SELECT S.CODIGO_PRODUTO AS \"Produto\", S.DESCRICAO AS \"Descricao\"\n"
+                   "  FROM ZARLO_VEN.PRODUTO I\n"
+                   "  JOIN ZARLO_VEN.GRUPO_PRODUTO G ON G.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                   "  JOIN ZARLO_VEN.PRODUTO S ON S.SEQUENCIAL_PRODUTO = G.PRODUTO_SUBSTITUIDO\n"
+                   " WHERE I.CODIGO_PRODUTO = :CODIGO_PRODUTO::text\n"
+                   "   AND (UPPER(S.CODIGO_PRODUTO) LIKE :wordsearch OR UPPER(S.DESCRICAO) LIKE :wordsearch)\n"
+                   " ORDER BY S.CODIGO_PRODUTO");
 
 const QString kLiberacaoVencidos = QStringLiteral(
     "/*PRG #7843*/\n"
@@ -360,14 +367,15 @@ const QString kLiberacaoVencidos = QStringLiteral(
     " WHERE LV.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO::bigint AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO::text\n"
     " LIMIT 1");
 
-const QString kFechaParalisacao = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "UPDATE ZARLO_PCP.PARALISACAO SET DATA_FINAL = :DATA_FINAL::timestamp\n"
-    " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO::bigint AND DATA_FINAL IS NULL");
+const QString kFechaParalisacao =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "UPDATE ZARLO_PCP.PARALISACAO SET DATA_FINAL = :DATA_FINAL::timestamp\n"
+                   " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO::bigint AND DATA_FINAL IS NULL");
 
 const QString kCaixaExpedida = QStringLiteral(
     "/*PRG #7843*/\n"
-    "SELECT X.ID_ITEM_PEDIDO_LOTE AS EXPEDIDA_ID, X.NUMERO_PEDIDO AS EXPEDIDA_PEDIDO, X.SEQUENCIAL_ROMANEIO AS EXPEDIDA_ROMANEIO,\n"
+    "SELECT X.ID_ITEM_PEDIDO_LOTE AS EXPEDIDA_ID, X.NUMERO_PEDIDO AS EXPEDIDA_PEDIDO, X.SEQUENCIAL_ROMANEIO AS "
+    "EXPEDIDA_ROMANEIO,\n"
     "       X.DATA_MOVIMENTACAO AS EXPEDIDA_DATA, X.REQUISICAO AS EXPEDIDA_REQUISICAO\n"
     "  FROM ZARLO_VEN.PKG_ITEM_PEDIDO_LOTE__CAIXA_EXPEDIDA(:NUMERO_CAIXA::text, :CODIGO_EMPRESA::integer) X");
 
@@ -399,7 +407,8 @@ const QString kLocalizaItem = QStringLiteral(
     "            ELSE COALESCE(I.QUANTIDADE_ORIGINAL, I.QUANTIDADE, 0) END AS QUANTIDADE_PEDIDO,\n"
     "       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN COALESCE(I.QUANTIDADE_EXPEDIDO, 0)\n"
     "            ELSE COALESCE(I.QUANTIDADE_PESO, 0) END AS QUANTIDADE_EXPEDIDO,\n"
-    "       I.TIPO_UNIDADE_MEDIDA, K.SEQUENCIAL_PRODUTO AS K_SEQUENCIAL_PRODUTO, K.CODIGO_PRODUTO AS K_CODIGO_PRODUTO,\n"
+    "       I.TIPO_UNIDADE_MEDIDA, K.SEQUENCIAL_PRODUTO AS K_SEQUENCIAL_PRODUTO, K.CODIGO_PRODUTO AS "
+    "K_CODIGO_PRODUTO,\n"
     "       COALESCE(K.PESO_BRUTO, 0) AS K_PESO_BRUTO, COALESCE(K.ROMANEIO_COMPOSICAO, 0) AS K_ROMANEIO_COMPOSICAO\n"
     "  FROM ZARLO_VEN.ITEM_PEDIDO I\n"
     "  JOIN ZARLO_VEN.PRODUTO K ON K.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
@@ -448,7 +457,8 @@ const QString kCompoParte = QStringLiteral(
     "               AND (C.SEQUENCIAL_PRODUTO_FILHO = :SEQUENCIAL_PRODUTO::bigint\n"
     "                    OR C2.SEQUENCIAL_PRODUTO_FILHO = :SEQUENCIAL_PRODUTO::bigint\n"
     "                    OR C.SEQUENCIAL_PRODUTO_FILHO IN (SELECT G.SEQUENCIAL_PRODUTO FROM ZARLO_VEN.GRUPO_PRODUTO G\n"
-    "                                                       WHERE G.PRODUTO_SUBSTITUIDO = :SEQUENCIAL_PRODUTO::bigint)))\n"
+    "                                                       WHERE G.PRODUTO_SUBSTITUIDO = "
+    ":SEQUENCIAL_PRODUTO::bigint)))\n"
     "        AS VALIDA_COMPOSICAO,\n"
     "    EXISTS (SELECT 1 FROM LINHA) AS EXISTE_COMPO,\n"
     "    (SELECT CASE WHEN ITEM.TIPO_PECA = 5 THEN ITEM.QUANTIDADE\n"
@@ -479,12 +489,15 @@ const QString kPartesComposicao = QStringLiteral(
     "SELECT F.CODIGO_PRODUTO, F.DESCRICAO,\n"
     "       CASE WHEN ITEM.UNIDADE THEN PARTE.QUANTIDADE * ITEM.QUANTIDADE\n"
     "            ELSE ITEM.QUANTIDADE * COALESCE(PARTE.PERCENTUAL_PESO, 0) / 100 END AS PEDIDO,\n"
-    "       COALESCE((SELECT SUM(CASE WHEN ITEM.UNIDADE THEN COALESCE(IPL.QUANTIDADE, 1) ELSE COALESCE(IPL.PESO, 0) END)\n"
+    "       COALESCE((SELECT SUM(CASE WHEN ITEM.UNIDADE THEN COALESCE(IPL.QUANTIDADE, 1) ELSE COALESCE(IPL.PESO, 0) "
+    "END)\n"
     "                   FROM ZARLO_VEN.ITEM_PEDIDO_LOTE IPL\n"
     "                  WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = ITEM.SEQUENCIAL_ITEM_PEDIDO\n"
     "                    AND (IPL.SEQUENCIAL_PRODUTO = PARTE.SEQUENCIAL_PRODUTO_FILHO\n"
-    "                         OR IPL.SEQUENCIAL_PRODUTO IN (SELECT G.PRODUTO_SUBSTITUIDO FROM ZARLO_VEN.GRUPO_PRODUTO G\n"
-    "                                                        WHERE G.SEQUENCIAL_PRODUTO = PARTE.SEQUENCIAL_PRODUTO_FILHO))), 0)\n"
+    "                         OR IPL.SEQUENCIAL_PRODUTO IN (SELECT G.PRODUTO_SUBSTITUIDO FROM ZARLO_VEN.GRUPO_PRODUTO "
+    "G\n"
+    "                                                        WHERE G.SEQUENCIAL_PRODUTO = "
+    "PARTE.SEQUENCIAL_PRODUTO_FILHO))), 0)\n"
     "           AS EXPEDIDO,\n"
     "       COALESCE(K.ROMANEIO_COMPOSICAO, 0) AS ROMANEIO_COMPOSICAO\n"
     "  FROM ITEM CROSS JOIN PARTE\n"
@@ -494,21 +507,21 @@ const QString kPartesComposicao = QStringLiteral(
 
 // --- Capote recording ---
 
-const QString kPartesCapote = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT C.SEQUENCIAL_PRODUTO_FILHO AS SEQUENCIAL_PRODUTO, F.CODIGO_PRODUTO,\n"
-    "       COALESCE(C.PERCENTUAL_PESO, 0) AS PERCENTUAL_PESO, F.TIPO_PECA\n"
-    "  FROM ZARLO_VEN.ITEM_PEDIDO I\n"
-    "  JOIN LATERAL (SELECT MIN(C0.CODIGO_ALMOXARIFADO) AS CODIGO_ALMOXARIFADO\n"
-    "                  FROM ZARLO_VEN.COMPOSICAO C0\n"
-    "                  JOIN ZARLO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C0.CODIGO_ALMOXARIFADO\n"
-    "                 WHERE C0.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-    "                   AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA::integer) W ON TRUE\n"
-    "  JOIN ZARLO_VEN.COMPOSICAO C ON C.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-    "                             AND C.CODIGO_ALMOXARIFADO = W.CODIGO_ALMOXARIFADO\n"
-    "  JOIN ZARLO_VEN.PRODUTO F ON F.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_FILHO\n"
-    " WHERE I.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO::bigint\n"
-    " ORDER BY F.TIPO_PECA NULLS LAST, F.CODIGO_PRODUTO");
+const QString kPartesCapote =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "SELECT C.SEQUENCIAL_PRODUTO_FILHO AS SEQUENCIAL_PRODUTO, F.CODIGO_PRODUTO,\n"
+                   "       COALESCE(C.PERCENTUAL_PESO, 0) AS PERCENTUAL_PESO, F.TIPO_PECA\n"
+                   "  FROM ZARLO_VEN.ITEM_PEDIDO I\n"
+                   "  JOIN LATERAL (SELECT MIN(C0.CODIGO_ALMOXARIFADO) AS CODIGO_ALMOXARIFADO\n"
+                   "                  FROM ZARLO_VEN.COMPOSICAO C0\n"
+                   "                  JOIN ZARLO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C0.CODIGO_ALMOXARIFADO\n"
+                   "                 WHERE C0.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                   "                   AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA::integer) W ON TRUE\n"
+                   "  JOIN ZARLO_VEN.COMPOSICAO C ON C.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                   "                             AND C.CODIGO_ALMOXARIFADO = W.CODIGO_ALMOXARIFADO\n"
+                   "  JOIN ZARLO_VEN.PRODUTO F ON F.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_FILHO\n"
+                   " WHERE I.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO::bigint\n"
+                   " ORDER BY F.TIPO_PECA NULLS LAST, F.CODIGO_PRODUTO");
 
 const QString kCaixaParteCapote = QStringLiteral(
     "/*PRG #7843*/\n"

@@ -35,7 +35,7 @@ struct LabelProduct {
     QString codigoProduto;
     QString descricao;
     int diasValidade = 0;
-    QString sexo;  // "MACHO" or "FEMEA"
+    QString sexo; // "MACHO" or "FEMEA"
     bool apuracaoQuantidade = false;
     bool permiteTendal = false;
     bool semEtiqueta = false;
@@ -44,10 +44,10 @@ struct LabelProduct {
 // The item the label goes to, as the item resolution found it, with the
 // figures acceptance works on.
 struct ResolvedItem {
-    ReadingRow row;             // the item (Q_Localiza) with the columns of the items grid
-    bool composicao = false;    // resolved through the composition of the item under the cursor
-    bool similar = false;       // found among the similar (substitutable) items
-    bool temCriterio = false;   // the item has shipping criteria
+    ReadingRow row;           // the item (Q_Localiza) with the columns of the items grid
+    bool composicao = false;  // resolved through the composition of the item under the cursor
+    bool similar = false;     // found among the similar (substitutable) items
+    bool temCriterio = false; // the item has shipping criteria
     qint64 sequencialItemPedido() const { return row.toLongLong("sequencial_item_pedido"); }
 };
 
@@ -68,14 +68,14 @@ struct BoxReadingState {
     ReadingRow contexto;
     bool temLote() const { return !contexto.isNull("id_lote_entrada"); }
 
-    QDateTime agora;   // the server's date and time
-    QDate hoje;        // the server's date
+    QDateTime agora; // the server's date and time
+    QDate hoje;      // the server's date
 
     LabelProduct produto;
     QString origemOp;
-    double peso = 0;          // net weight w
-    double pesoBruto = 0;     // vPesoBrutoLE: w + the box's tare
-    double quantidade = 1;    // xquantidade
+    double peso = 0;       // net weight w
+    double pesoBruto = 0;  // vPesoBrutoLE: w + the box's tare
+    double quantidade = 1; // xquantidade
     QDate dataProducao;
     QDate dataValidade;
     int numeroLote = 0;
@@ -83,8 +83,8 @@ struct BoxReadingState {
     // The item the label goes to (empty until step 22) and the product the
     // weight band is measured against (the label's, or the composite item's).
     ResolvedItem item;
-    ReadingRow produtoItem;   // the resolved product's settings (line, weights, client flags)
-    bool trocaProduto = false;  // a substitute chosen by the user: logged at recording
+    ReadingRow produtoItem;    // the resolved product's settings (line, weights, client flags)
+    bool trocaProduto = false; // a substitute chosen by the user: logged at recording
 
     // The weight band of the box (maximum M, minimum m, limit L).
     double maximo = 0;

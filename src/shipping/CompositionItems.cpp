@@ -42,9 +42,9 @@ void BoxReading::composicaoChecks()
     if (scaleMode() && !d.controls.checked(QStringLiteral("CheckBox_LerEtiqueta")) &&
         d.controls.text(QStringLiteral("Edit_Carcaca")).trimmed().isEmpty() && d.list().versao_controle_estoque == 1 &&
         !m_routes->pesandoCapoteSemEtiqueta()) {
-        QSqlQuery q = session().db.exec(readingsql::kComposicaoParte, {{"PRODUTO_COMPOSTO", k},
-                                                                       {"SEQUENCIAL_PRODUTO", parte},
-                                                                       {"CODIGO_EMPRESA", d.codigoEmpresa()}});
+        QSqlQuery q = session().db.exec(
+            readingsql::kComposicaoParte,
+            {{"PRODUTO_COMPOSTO", k}, {"SEQUENCIAL_PRODUTO", parte}, {"CODIGO_EMPRESA", d.codigoEmpresa()}});
         if (q.next()) {
             parte = q.value(0).toLongLong();
             parteCodigo = q.value(1).toString();
@@ -81,7 +81,8 @@ void BoxReading::composicaoChecks()
     qp.next();
     const ReadingRow compo(qp.record());
     if (!compo["valida_composicao"].toBool() && parte != k)
-        refuse(QStringLiteral("O produto ") + parteCodigo + QStringLiteral(" não está cadastrado como composição do produto ") +
+        refuse(QStringLiteral("O produto ") + parteCodigo +
+                   QStringLiteral(" não está cadastrado como composição do produto ") +
                    composto.toString("k_codigo_produto") + QStringLiteral(" em almoxarifados da empresa ") +
                    QString::number(d.codigoEmpresa()) + QStringLiteral(" !"),
                19, true);
@@ -100,8 +101,8 @@ void BoxReading::composicaoChecks()
     const QString numeroPedido = m_state.contexto.toString("pedido_numero");
     Recording rec;
     if (m_state.trocaProduto)
-        rec.logs.append(logRow(itemlog::trocaProduto(composto.toString("k_codigo_produto"), m_state.produto.codigoProduto,
-                                                     numeroPedido)));
+        rec.logs.append(logRow(
+            itemlog::trocaProduto(composto.toString("k_codigo_produto"), m_state.produto.codigoProduto, numeroPedido)));
 
     // 5: above the composite's maximum.
     if (acimaMaximo) {
@@ -112,7 +113,8 @@ void BoxReading::composicaoChecks()
         case 3:
             rec.encerra = composto.toDouble("quantidade_expedido") + (unidade ? q : w) >=
                           composto.toDouble("quantidade_pedido") - kEpsilon;
-            rec.logs.append(logRow(itemlog::pesoForaFaixa(composto.toString("k_codigo_produto"), numeroPedido, nominal, w)));
+            rec.logs.append(
+                logRow(itemlog::pesoForaFaixa(composto.toString("k_codigo_produto"), numeroPedido, nominal, w)));
             record(rec);
             return;
         default:
@@ -123,9 +125,9 @@ void BoxReading::composicaoChecks()
     // 6: the item closes when no part of the composite is missing any more
     // (a composite shipped as a manifest composition).
     if (composto.toInt("k_romaneio_composicao") == 1) {
-        QSqlQuery qs = session().db.exec(readingsql::kPartesComposicao, {{"SEQUENCIAL_ITEM_PEDIDO", item},
-                                                                         {"PRODUTO_COMPOSTO", k},
-                                                                         {"CODIGO_EMPRESA", d.codigoEmpresa()}});
+        QSqlQuery qs = session().db.exec(
+            readingsql::kPartesComposicao,
+            {{"SEQUENCIAL_ITEM_PEDIDO", item}, {"PRODUTO_COMPOSTO", k}, {"CODIGO_EMPRESA", d.codigoEmpresa()}});
         bool falta = false;
         bool algum = false;
         while (qs.next()) {

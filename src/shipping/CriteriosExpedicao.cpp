@@ -38,7 +38,8 @@ const QString kCriterio = QStringLiteral(
     "      FROM ZARLO_VEN.CRITERIO_EXPEDICAO CE\n"
     "     WHERE CE.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO::bigint\n"
     "       AND CE.CRITERIO IN ('P', 'V', 'L'))\n"
-    "SELECT K.CRITERIO AS TIPO, M.CRITERIO, COALESCE(M.QUANTIDADE, 0) AS QUANTIDADE, COALESCE(E.EXPEDIDO, 0) AS EXPEDIDO\n"
+    "SELECT K.CRITERIO AS TIPO, M.CRITERIO, COALESCE(M.QUANTIDADE, 0) AS QUANTIDADE, COALESCE(E.EXPEDIDO, 0) AS "
+    "EXPEDIDO\n"
     "  FROM (SELECT CRITERIO FROM C ORDER BY ID_CRITERIO_EXPEDICAO LIMIT 1) K\n"
     "  LEFT JOIN LATERAL (\n"
     "       SELECT C.* FROM C\n"
@@ -58,7 +59,8 @@ const QString kCriterio = QStringLiteral(
     "         LEFT JOIN LATERAL (\n"
     "              SELECT LE.NUMERO_LOTE,\n"
     "                     COALESCE(LE.DATA_VALIDADE,\n"
-    "                              COALESCE(LE.DATA_IMPRESSA, LE.DATA_PRODUCAO)::date + COALESCE(PB.DIAS_VALIDADE, 0))\n"
+    "                              COALESCE(LE.DATA_IMPRESSA, LE.DATA_PRODUCAO)::date + COALESCE(PB.DIAS_VALIDADE, "
+    "0))\n"
     "                         AS VALIDADE\n"
     "                FROM ZARLO_PCP.LOTE_ENTRADA LE\n"
     "                LEFT JOIN ZARLO_VEN.PRODUTO PB ON PB.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
@@ -81,14 +83,14 @@ std::optional<ReadingRefusal> CriteriosExpedicao::verifica(const BoxReadingState
     if (!estado.item.temCriterio || estado.item.row.isNull("sequencial_item_pedido"))
         return std::nullopt;
 
-    const auto found = m_detail.session().db.execPrepared(
-        kCriterio, {{"SEQUENCIAL_ITEM_PEDIDO", estado.item.sequencialItemPedido()},
-                    {"DATA_PRODUCAO", estado.dataProducao},
-                    {"DATA_VALIDADE", estado.dataValidade},
-                    {"NUMERO_LOTE", estado.contexto["numero_lote"]}});
+    const auto found =
+        m_detail.session().db.execPrepared(kCriterio, {{"SEQUENCIAL_ITEM_PEDIDO", estado.item.sequencialItemPedido()},
+                                                       {"DATA_PRODUCAO", estado.dataProducao},
+                                                       {"DATA_VALIDADE", estado.dataValidade},
+                                                       {"NUMERO_LOTE", estado.contexto["numero_lote"]}});
     QSqlQuery& q = *found;
     if (!q.next())
-        return std::nullopt;  // only criteria of other kinds
+        return std::nullopt; // only criteria of other kinds
     const ReadingRow c(q.record());
 
     if (!c.isNull("criterio")) {
@@ -108,8 +110,8 @@ std::optional<ReadingRefusal> CriteriosExpedicao::verifica(const BoxReadingState
 
     const QString tipo = c.toString("tipo");
     if (tipo == QLatin1String("L"))
-        return ReadingRefusal{QStringLiteral("Produto com Número de Lote fora da especificação dos critérios do pedido!"),
-                              15, true};
+        return ReadingRefusal{
+            QStringLiteral("Produto com Número de Lote fora da especificação dos critérios do pedido!"), 15, true};
     if (tipo == QLatin1String("V"))
         return ReadingRefusal{
             QStringLiteral("Produto com Data de Validade fora da especificação dos critérios do pedido!"), 15, true};

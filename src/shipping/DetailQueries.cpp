@@ -61,7 +61,8 @@ const QString kPedidos = QStringLiteral(
     "       SELECT MAX(N.SQ_NOTA_SAIDA) AS SQ_NOTA_SAIDA_DEVOLUCAO\n"
     "         FROM ZARLO_MAT.NOTA_SAIDA N\n"
     "        WHERE N.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
-    "          AND EXISTS (SELECT 1 FROM ZARLO_MAT.NOTA_DEVOLUCAO ND WHERE ND.SQ_NOTA_SAIDA = N.SQ_NOTA_SAIDA)) NS ON TRUE\n"
+    "          AND EXISTS (SELECT 1 FROM ZARLO_MAT.NOTA_DEVOLUCAO ND WHERE ND.SQ_NOTA_SAIDA = N.SQ_NOTA_SAIDA)) NS ON "
+    "TRUE\n"
     "  CROSS JOIN LATERAL (\n"
     "       SELECT COUNT(*) AS ITENS,\n"
     "              COUNT(*) FILTER (WHERE COALESCE(I.EXPEDIDO, 0) = 0) AS PENDENTES,\n"
@@ -81,7 +82,8 @@ const QString kPedidos = QStringLiteral(
     "   AND PE.SITUACAO IS DISTINCT FROM 'C'\n"
     "   AND (R.LOCAL_EXPEDICAO IS DISTINCT FROM 'M' OR PE.LOCAL_EXPEDICAO = 'L')\n"
     " ORDER BY CASE WHEN UPPER(BTRIM('/*FILTRO*/')) = 'PE.ORDEM_CARREGAMENTO' THEN PE.ORDEM_CARREGAMENTO END,\n"
-    "          CASE WHEN UPPER(BTRIM('/*FILTRO*/')) = 'PE.ORDEM_CARREGAMENTO DESC' THEN PE.ORDEM_CARREGAMENTO END DESC,\n"
+    "          CASE WHEN UPPER(BTRIM('/*FILTRO*/')) = 'PE.ORDEM_CARREGAMENTO DESC' THEN PE.ORDEM_CARREGAMENTO END "
+    "DESC,\n"
     "          PE.SEQUENCIAL_PEDIDO");
 
 QString pedidosOrdenados(const QVariant& ordemCarregamentoRomaneio)
@@ -107,8 +109,10 @@ const QString kItens = QStringLiteral(
     "           :CODIGO_EMPRESA::integer AS EMPRESA,\n"
     "           NULLIF(BTRIM(:LOCAL::text), '')::numeric AS LOCAL_EMBARQUE)\n"
     "SELECT X.*,\n"
-    "       SUM(CASE WHEN X.TIPO_UNIDADE = 'Und' THEN X.QUANTIDADE_PEDIDO ELSE 0 END) OVER () AS QUANTIDADE_GERAL_UNIDADE,\n"
-    "       SUM(CASE WHEN X.TIPO_UNIDADE = 'Peso' THEN X.QUANTIDADE_PEDIDO ELSE 0 END) OVER () AS QUANTIDADE_GERAL_PESO,\n"
+    "       SUM(CASE WHEN X.TIPO_UNIDADE = 'Und' THEN X.QUANTIDADE_PEDIDO ELSE 0 END) OVER () AS "
+    "QUANTIDADE_GERAL_UNIDADE,\n"
+    "       SUM(CASE WHEN X.TIPO_UNIDADE = 'Peso' THEN X.QUANTIDADE_PEDIDO ELSE 0 END) OVER () AS "
+    "QUANTIDADE_GERAL_PESO,\n"
     "       SUM(CASE WHEN X.TIPO_UNIDADE = 'Und' THEN X.PESADO ELSE 0 END) OVER () AS TOTAL_PESADO_UND,\n"
     "       SUM(CASE WHEN X.TIPO_UNIDADE = 'Peso' THEN X.PESADO ELSE 0 END) OVER () AS TOTAL_PESADO_PESO,\n"
     "       SUM(X.PESO_TOTAL) OVER () AS PESO_TOTAL_GERAL\n"
@@ -255,7 +259,8 @@ const QString kComposicao = QStringLiteral(
     "       PT.QUANTIDADE AS QUANTIDADE_COMPOSICAO, PT.PERCENTUAL_PESO,\n"
     "       CASE WHEN ITEM.TIPO_PECA = 5 THEN ITEM.QUANTIDADE\n"
     "            ELSE PT.QUANTIDADE * CASE WHEN ITEM.UNIDADE THEN ITEM.QUANTIDADE\n"
-    "                                      ELSE TRUNC(ITEM.QUANTIDADE / COALESCE(NULLIF(ITEM.PESO_LIQUIDO, 0), 1)) END\n"
+    "                                      ELSE TRUNC(ITEM.QUANTIDADE / COALESCE(NULLIF(ITEM.PESO_LIQUIDO, 0), 1)) "
+    "END\n"
     "       END AS QUANTIDADE_PEDIDO,\n"
     "       CASE WHEN PT.CAPOTE = 1 THEN COALESCE(E.QUANTIDADE, 0) / PT.QTDE_PECAS_CAPOTE\n"
     "            ELSE COALESCE(E.QUANTIDADE, 0) END AS QUANTIDADE_EXPEDIDO,\n"
@@ -321,7 +326,8 @@ const QString kDadosVeiculo = QStringLiteral(
     "       PS.ID_PESAGEM,\n"
     "       M.SEQUENCIAL_ROMANEIO\n"
     "  FROM ZARLO_VEN.ROMANEIO S\n"
-    "  JOIN ZARLO_VEN.ROMANEIO M ON M.SEQUENCIAL_ROMANEIO = COALESCE(S.SEQUENCIAL_ROMANEIO_MESTRE, S.SEQUENCIAL_ROMANEIO)\n"
+    "  JOIN ZARLO_VEN.ROMANEIO M ON M.SEQUENCIAL_ROMANEIO = COALESCE(S.SEQUENCIAL_ROMANEIO_MESTRE, "
+    "S.SEQUENCIAL_ROMANEIO)\n"
     "  JOIN ZARLO_PEC.PESAGEM PS ON PS.ID_PESAGEM = M.ID_PESAGEM\n"
     "  JOIN LATERAL (\n"
     "       SELECT E.CAPACIDADE_CARGA, E.NUMERO_PLACA\n"
@@ -339,15 +345,15 @@ const QString kDadosVeiculo = QStringLiteral(
     "           OR RM.SEQUENCIAL_ROMANEIO_MESTRE = M.SEQUENCIAL_ROMANEIO) X\n"
     " WHERE S.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
 
-const QString kParametroVenda = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT P.*,\n"
-    "       LE.DESCRICAO AS DESCRICAO_LAYOUT_ETQ_CLIENTE, LE.ATIVO AS LAYOUT_ETQ_CLIENTE_ATIVO,\n"
-    "       AD.DEVOLUCAO, AD.NOME\n"
-    "  FROM ZARLO_VEN.PARAMETROS P\n"
-    "  LEFT JOIN ZARLO_VEN.LAYOUT_EXP LE ON LE.ID_LAYOUT_EXP = P.LAYOUT_ETQ_CLIENTE_EXPEDICAO\n"
-    "  LEFT JOIN ZARLO_MAT.ALMOXARIFADO AD ON AD.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_DEVOLUCAO\n"
-    " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+const QString kParametroVenda =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "SELECT P.*,\n"
+                   "       LE.DESCRICAO AS DESCRICAO_LAYOUT_ETQ_CLIENTE, LE.ATIVO AS LAYOUT_ETQ_CLIENTE_ATIVO,\n"
+                   "       AD.DEVOLUCAO, AD.NOME\n"
+                   "  FROM ZARLO_VEN.PARAMETROS P\n"
+                   "  LEFT JOIN ZARLO_VEN.LAYOUT_EXP LE ON LE.ID_LAYOUT_EXP = P.LAYOUT_ETQ_CLIENTE_EXPEDICAO\n"
+                   "  LEFT JOIN ZARLO_MAT.ALMOXARIFADO AD ON AD.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_DEVOLUCAO\n"
+                   " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
 const QString kParametrosProducao = QStringLiteral(
     "/*PRG #7843*/\n"
@@ -367,12 +373,12 @@ const QString kParametrosProducao = QStringLiteral(
     "  LEFT JOIN ZARLO_VEN.LAYOUT_EXP LG ON LG.ID_LAYOUT_EXP = PP.LAYOUT_GANCHEIRA\n"
     " WHERE PP.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
-const QString kParametroExportacao = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT PX.CODIGO_EMPRESA, PX.MASCARA_NUMERO_CONTAINER, PX.TIPO_TOLERANCIA_EXPEDICAO,\n"
-    "       PX.PESO_TOLERANCIA_EXPEDICAO, PX.PERCENT_TOLERANCIA_EXPEDICAO\n"
-    "  FROM ZARLO_VEN.PARAMETRO_EXPORTACAO PX\n"
-    " WHERE PX.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+const QString kParametroExportacao =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "SELECT PX.CODIGO_EMPRESA, PX.MASCARA_NUMERO_CONTAINER, PX.TIPO_TOLERANCIA_EXPEDICAO,\n"
+                   "       PX.PESO_TOLERANCIA_EXPEDICAO, PX.PERCENT_TOLERANCIA_EXPEDICAO\n"
+                   "  FROM ZARLO_VEN.PARAMETRO_EXPORTACAO PX\n"
+                   " WHERE PX.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
 const QString kDetalhesProduto = QStringLiteral(
     "/*PRG #7843*/\n"
@@ -400,29 +406,28 @@ const QString kDetalhesProduto = QStringLiteral(
     "  LEFT JOIN ZARLO_VEN.EMBALAGEM E ON E.ID_EMBALAGEM = P.ID_EMBALAGEM\n"
     " WHERE P.CODIGO_PRODUTO = BTRIM(:CODIGO_PRODUTO::text)");
 
-const QString kLinhaProducao = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT LP.ID_LINHA_PRODUCAO, LP.DESCRICAO, LP.CODIGO_FABRICA, LP.CODIGO_ALMOXARIFADO_PRODUCAO,\n"
-    "       LP.ID_ENDERECO_ALMOXARIFADO, LP.CODIGO_EMPRESA, LP.TIPO_PROCESSO\n"
-    "  FROM ZARLO_PCP.LINHA_PRODUCAO LP\n"
-    " WHERE LP.ATIVA = 1\n"
-    "   AND LP.TIPO_PROCESSO = 'T'\n"
-    "   AND ZARLO.PERMISSAO_EMPRESA(LP.CODIGO_EMPRESA) = 1\n"
-    "   AND EXISTS (SELECT 1\n"
-    "                 FROM ZARLO_PCP.USUARIO_LINHA_PRODUCAO U\n"
-    "                WHERE U.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO\n"
-    "                  AND UPPER(BTRIM(U.USUARIO)) = ZARLO.USUARIO())\n"
-    " ORDER BY LP.DESCRICAO, LP.ID_LINHA_PRODUCAO");
+const QString kLinhaProducao =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "SELECT LP.ID_LINHA_PRODUCAO, LP.DESCRICAO, LP.CODIGO_FABRICA, LP.CODIGO_ALMOXARIFADO_PRODUCAO,\n"
+                   "       LP.ID_ENDERECO_ALMOXARIFADO, LP.CODIGO_EMPRESA, LP.TIPO_PROCESSO\n"
+                   "  FROM ZARLO_PCP.LINHA_PRODUCAO LP\n"
+                   " WHERE LP.ATIVA = 1\n"
+                   "   AND LP.TIPO_PROCESSO = 'T'\n"
+                   "   AND ZARLO.PERMISSAO_EMPRESA(LP.CODIGO_EMPRESA) = 1\n"
+                   "   AND EXISTS (SELECT 1\n"
+                   "                 FROM ZARLO_PCP.USUARIO_LINHA_PRODUCAO U\n"
+                   "                WHERE U.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO\n"
+                   "                  AND UPPER(BTRIM(U.USUARIO)) = ZARLO.USUARIO())\n"
+                   " ORDER BY LP.DESCRICAO, LP.ID_LINHA_PRODUCAO");
 
-const QString kLinhaPadrao = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT LP.ID_LINHA_PRODUCAO, LP.DESCRICAO\n"
-    "  FROM ZARLO_PCP.LINHA_PRODUCAO LP\n"
-    " WHERE LP.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "   AND LP.PADRAO = 1\n"
-    "   AND LP.ATIVA = 1\n"
-    " ORDER BY LP.ID_LINHA_PRODUCAO\n"
-    " LIMIT 1");
+const QString kLinhaPadrao = QStringLiteral("/*PRG #7843*/\n"
+                                            "SELECT LP.ID_LINHA_PRODUCAO, LP.DESCRICAO\n"
+                                            "  FROM ZARLO_PCP.LINHA_PRODUCAO LP\n"
+                                            " WHERE LP.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                                            "   AND LP.PADRAO = 1\n"
+                                            "   AND LP.ATIVA = 1\n"
+                                            " ORDER BY LP.ID_LINHA_PRODUCAO\n"
+                                            " LIMIT 1");
 
 const QString kParametroLote = QStringLiteral(
     "/*PRG #7843*/\n"
@@ -433,33 +438,32 @@ const QString kParametroLote = QStringLiteral(
     "   AND PL.NUMERO_LOTE = NULLIF(BTRIM(:NUMERO_LOTE::text), '')::numeric\n"
     " ORDER BY PL.ID_PARAMETRO_LOTE");
 
-const QString kCancelaLiberacoes = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "UPDATE ZARLO_VEN.ITEM_PEDIDO_LOG LG\n"
-    "   SET LIBERACAO = 0\n"
-    " WHERE LG.LIBERACAO = 1\n"
-    "   AND LG.SEQUENCIAL_ITEM_PEDIDO IN (\n"
-    "       SELECT I.SEQUENCIAL_ITEM_PEDIDO\n"
-    "         FROM ZARLO_VEN.PEDIDO PE\n"
-    "         JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
-    "        WHERE PE.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
-    "          AND COALESCE(PE.REENTREGA, 0) <> 1)");
+const QString kCancelaLiberacoes =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "UPDATE ZARLO_VEN.ITEM_PEDIDO_LOG LG\n"
+                   "   SET LIBERACAO = 0\n"
+                   " WHERE LG.LIBERACAO = 1\n"
+                   "   AND LG.SEQUENCIAL_ITEM_PEDIDO IN (\n"
+                   "       SELECT I.SEQUENCIAL_ITEM_PEDIDO\n"
+                   "         FROM ZARLO_VEN.PEDIDO PE\n"
+                   "         JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
+                   "        WHERE PE.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+                   "          AND COALESCE(PE.REENTREGA, 0) <> 1)");
 
-const QString kLotesTendal = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT PL.NUMERO_LOTE AS \"Número do Lote\", PL.DESCRICAO AS \"Descrição\"\n"
-    "  FROM ZARLO_PCP.PARAMETRO_LOTE PL\n"
-    " WHERE PL.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "   AND PL.ORIGEM = 'T'\n"
-    "   AND PL.OPERACAO = 'PR'\n"
-    " ORDER BY PL.NUMERO_LOTE");
+const QString kLotesTendal =
+    QStringLiteral("/*PRG #7843*/\n"
+                   "SELECT PL.NUMERO_LOTE AS \"Número do Lote\", PL.DESCRICAO AS \"Descrição\"\n"
+                   "  FROM ZARLO_PCP.PARAMETRO_LOTE PL\n"
+                   " WHERE PL.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                   "   AND PL.ORIGEM = 'T'\n"
+                   "   AND PL.OPERACAO = 'PR'\n"
+                   " ORDER BY PL.NUMERO_LOTE");
 
-const QString kProdutosTendal = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "SELECT P.CODIGO_PRODUTO AS \"Código\", P.DESCRICAO AS \"Descrição\"\n"
-    "  FROM ZARLO_VEN.PRODUTO P\n"
-    "  JOIN ZARLO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA\n"
-    " WHERE L.ORIGEM = 'T'\n"
-    " ORDER BY P.DESCRICAO, P.CODIGO_PRODUTO");
+const QString kProdutosTendal = QStringLiteral("/*PRG #7843*/\n"
+                                               "SELECT P.CODIGO_PRODUTO AS \"Código\", P.DESCRICAO AS \"Descrição\"\n"
+                                               "  FROM ZARLO_VEN.PRODUTO P\n"
+                                               "  JOIN ZARLO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA\n"
+                                               " WHERE L.ORIGEM = 'T'\n"
+                                               " ORDER BY P.DESCRICAO, P.CODIGO_PRODUTO");
 
 } // namespace detailsql

@@ -26,8 +26,7 @@
 
 namespace {
 
-template <typename W>
-W* named(W* w, const char* name)
+template <typename W> W* named(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -265,7 +264,8 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildGrids()
         {QStringLiteral("pesado"), QStringLiteral("Expedido"), weight, right, false, false},
         {QStringLiteral("quantidade_pedido"), QStringLiteral("Pedido"), weight, right, false, false},
         {QStringLiteral("restante"), QStringLiteral("Restante"), weight, right, false, false},
-        {QStringLiteral("quantidade_total"), QStringLiteral("Qtde Total"), pictureColumn(QStringLiteral(",0")), right, false, false},
+        {QStringLiteral("quantidade_total"), QStringLiteral("Qtde Total"), pictureColumn(QStringLiteral(",0")), right,
+         false, false},
         {QStringLiteral("peso_total"), QStringLiteral("Peso Total"), weight, right, false, false},
     });
     m_composicao = new DatasetModel(m_detail.Q_Composicao, this);
@@ -275,16 +275,19 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildGrids()
         {QStringLiteral("quantidade_pedido"), QStringLiteral("Pedido"), weight, right, false, false},
         {QStringLiteral("quantidade_expedido"), QStringLiteral("Expedido"), weight, right, false, false},
         {QStringLiteral("quantidade_restante"), QStringLiteral("Restante"), weight, right, false, false},
-        {QStringLiteral("quantidade_expedido"), QStringLiteral("Qtde Total"), pictureColumn(QStringLiteral(",0")), right, false, false},
+        {QStringLiteral("quantidade_expedido"), QStringLiteral("Qtde Total"), pictureColumn(QStringLiteral(",0")),
+         right, false, false},
         {QStringLiteral("total_peso"), QStringLiteral("Peso Total"), weight, right, false, false},
     });
-    const QColor info(0xff, 0xff, 0xe1);  // the pale background of composed items
+    const QColor info(0xff, 0xff, 0xe1); // the pale background of composed items
     const std::pair<QTableView*, QAbstractItemModel*> grids[] = {
-        {DBGrid2, new RowStyleProxy(*m_pedidos, [this](int r) { return m_detail.orderColour(r); }, {}, this)},
+        {DBGrid2, new RowStyleProxy(
+                      *m_pedidos, [this](int r) { return m_detail.orderColour(r); }, {}, this)},
         {DBGrid1, new RowStyleProxy(
                       *m_itens, [this](int r) { return m_detail.itemColour(r); },
                       [this, info](int r) { return m_detail.itemIsComposition(r) ? info : QColor(); }, this)},
-        {DBGrid3, new RowStyleProxy(*m_composicao, [this](int r) { return m_detail.compositionColour(r); }, {}, this)},
+        {DBGrid3, new RowStyleProxy(
+                      *m_composicao, [this](int r) { return m_detail.compositionColour(r); }, {}, this)},
     };
     DatasetModel* models[] = {m_pedidos, m_itens, m_composicao};
     for (int i = 0; i < 3; ++i) {
@@ -368,12 +371,8 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
         const char* text;
         const char* style;
     } items[] = {
-        {"Pendente", "color: black;"},
-        {"Em processo", "color: #0000ff;"},
-        {"Concluído", "color: #008000;"},
-        {"Liberado", "color: #800000;"},
-        {" Compostos ", "background: #ffffe1;"},
-        {"Com Restrição", "color: #ff0000;"},
+        {"Pendente", "color: black;"},   {"Em processo", "color: #0000ff;"},      {"Concluído", "color: #008000;"},
+        {"Liberado", "color: #800000;"}, {" Compostos ", "background: #ffffe1;"}, {"Com Restrição", "color: #ff0000;"},
     };
     int i = 0;
     for (const auto& item : items) {
@@ -385,13 +384,14 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
 
     panel_liberarfaturamento = named(new QWidget(w), "panel_liberarfaturamento");
     auto* lf = new QVBoxLayout(panel_liberarfaturamento);
-    b_liberar_faturamento =
-        named(new QPushButton(QStringLiteral("Liberar p/ Faturamento"), panel_liberarfaturamento), "b_liberar_faturamento");
+    b_liberar_faturamento = named(new QPushButton(QStringLiteral("Liberar p/ Faturamento"), panel_liberarfaturamento),
+                                  "b_liberar_faturamento");
     b_liberar_faturamento->setFocusPolicy(Qt::NoFocus);
     lf->addWidget(b_liberar_faturamento);
     pnlArquivoArmazem = named(new QWidget(w), "pnlArquivoArmazem");
     auto* aa = new QVBoxLayout(pnlArquivoArmazem);
-    SpnArquivoArmazem = named(new QPushButton(QStringLiteral("Arquivo Armazém"), pnlArquivoArmazem), "SpnArquivoArmazem");
+    SpnArquivoArmazem =
+        named(new QPushButton(QStringLiteral("Arquivo Armazém"), pnlArquivoArmazem), "SpnArquivoArmazem");
     SpnArquivoArmazem->setFocusPolicy(Qt::NoFocus);
     aa->addWidget(SpnArquivoArmazem);
 

@@ -40,7 +40,8 @@ void BoxReading::closeWithoutLabel()
     Recording rec;
     rec.aceita = false;
     rec.encerra = true;
-    rec.logs.append(logRow(itemlog::encerramento(r.toString("item_codigo_produto"), m_state.contexto.toString("pedido_numero"))));
+    rec.logs.append(
+        logRow(itemlog::encerramento(r.toString("item_codigo_produto"), m_state.contexto.toString("pedido_numero"))));
     record(rec);
 }
 
@@ -60,13 +61,14 @@ void BoxReading::checkVehicleCapacity()
     const Dataset& v = d.Q_DadosVeiculo;
     if (!v.isOpen() || v.rowCount() == 0) {
         if (!list.possuiPesagemCadastrada())
-            refuse(QStringLiteral("ATENÇÃO! Pesagem Balanção não foi informado no Romaneio !\rPor favor verifique."), 28,
-                   true);
-        return;  // a weighing whose truck is not in the fleet: no capacity to compare
+            refuse(QStringLiteral("ATENÇÃO! Pesagem Balanção não foi informado no Romaneio !\rPor favor verifique."),
+                   28, true);
+        return; // a weighing whose truck is not in the fleet: no capacity to compare
     }
     const auto valor = [&v](const char* f) { return v.value(0, v.fieldIndex(QString::fromLatin1(f))).toDouble(); };
     if (valor("tara_kg") == 0)
-        refuse(QStringLiteral("ATENÇÃO! A Tara do Veículo está com valor igual a Zero!\rPor favor verifique."), 28, true);
+        refuse(QStringLiteral("ATENÇÃO! A Tara do Veículo está com valor igual a Zero!\rPor favor verifique."), 28,
+               true);
     const double capacidade = valor("capacidade_carga");
     const double tolerancia = d.listParametro("percentual_tolerancia_carga").toDouble();
     if (valor("carregado_carga") + m_state.peso <= capacidade + capacidade * tolerancia / 100 + kEpsilon)
@@ -132,7 +134,8 @@ void BoxReading::acceptNormalItem()
         if (!lib.conectou)
             endReading();
         if (!lib.permitido) {
-            seam::showError(session().ui.dialogs, QStringLiteral("Usuário não tem permissão para executar essa operação!"));
+            seam::showError(session().ui.dialogs,
+                            QStringLiteral("Usuário não tem permissão para executar essa operação!"));
             endReading();
         }
         rec.logs.append(logRow(itemlog::liberacao(produtoItem, numeroPedido), 1, lib.usuario));
@@ -144,8 +147,8 @@ void BoxReading::acceptNormalItem()
             return;
         case 3:
             rec.encerra = rec.encerra || atLeast(expedido + (unidade ? q : w), pedidoQt);
-            rec.logs.append(logRow(itemlog::pesoForaFaixa(produtoItem, numeroPedido,
-                                                          m_state.produtoItem.toDouble("p_peso_bruto"), w)));
+            rec.logs.append(logRow(
+                itemlog::pesoForaFaixa(produtoItem, numeroPedido, m_state.produtoItem.toDouble("p_peso_bruto"), w)));
             record(rec);
             return;
         default:

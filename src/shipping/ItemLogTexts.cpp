@@ -26,7 +26,8 @@ QString trocaProduto(const QString& produtoPedido, const QString& produtoExpedid
 
 QString estorno(const QString& produto, const QString& pedido, const QString& numeroCaixa)
 {
-    return QStringLiteral("(ESTORNO) - PRODUTO : %1 - PEDIDO : %2 - NUMERO CAIXA : %3").arg(produto, pedido, numeroCaixa);
+    return QStringLiteral("(ESTORNO) - PRODUTO : %1 - PEDIDO : %2 - NUMERO CAIXA : %3")
+        .arg(produto, pedido, numeroCaixa);
 }
 
 QString numero(double value)

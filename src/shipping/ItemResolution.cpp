@@ -125,7 +125,8 @@ void BoxReading::checkPalletisation()
                    kLinhaPallet,
                20, true);
     if (c.isNull("pallet_operacao"))
-        refuse(QStringLiteral("A Etiqueta ") + caixa + QStringLiteral(" não está Palletizada!") + kLinhaPallet, 20, true);
+        refuse(QStringLiteral("A Etiqueta ") + caixa + QStringLiteral(" não está Palletizada!") + kLinhaPallet, 20,
+               true);
     const int operacao = c.toInt("pallet_operacao");
     if (operacao == 2)
         refuse(QStringLiteral("A Etiqueta ") + caixa + QStringLiteral(" foi retirada do Pallet ") +
@@ -153,9 +154,9 @@ void BoxReading::checkNotInOrderAndContract()
         const Dataset& itens = d.Q_Itens;
         if (!itens.isOpen() || itens.currentRow() < 0 || !m_screens.pesquisaSubstituto)
             endReading();
-        const QVariant escolhido =
-            m_screens.pesquisaSubstituto(session(), readingsql::kSubstitutos,
-                                         {{"CODIGO_PRODUTO", itens.value(QStringLiteral("codigo_produto")).toString()}});
+        const QVariant escolhido = m_screens.pesquisaSubstituto(
+            session(), readingsql::kSubstitutos,
+            {{"CODIGO_PRODUTO", itens.value(QStringLiteral("codigo_produto")).toString()}});
         if (escolhido.isNull())
             endReading();
         if (escolhido.toString() != m_state.produto.codigoProduto) {
@@ -189,7 +190,8 @@ void BoxReading::checkNotInOrderAndContract()
     const QVariant ovCaixa = m_state.contexto["id_ordem_venda"];
     if (ovItem.isNull()) {
         if (!ovCaixa.isNull())
-            refuse(QStringLiteral("Etiqueta não pode ser expedida pois pertence a Ordem de Venda ") + ovCaixa.toString(),
+            refuse(QStringLiteral("Etiqueta não pode ser expedida pois pertence a Ordem de Venda ") +
+                       ovCaixa.toString(),
                    20, true);
         return;
     }

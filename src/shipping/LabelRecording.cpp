@@ -98,8 +98,8 @@ qint64 BoxReading::recordOne(const Recording& r, const LabelValues& v)
     e.codigoProduto = v.codigoProduto;
     e.importado = d.ArquivoImportacao;
     e.codigoAlmoxarifado = v.codigoAlmoxarifado;
-    e.lendoGancheira = d.pesandoGancheira || d.LendoMultiplasEtiquetas || d.vLendoPalletTendal ||
-                       m_routes->pesandoCapoteSemEtiqueta();
+    e.lendoGancheira =
+        d.pesandoGancheira || d.LendoMultiplasEtiquetas || d.vLendoPalletTendal || m_routes->pesandoCapoteSemEtiqueta();
     e.taraTotal = 0;
     e.idLoteEntrada = v.idLoteEntrada;
     e.nomeTerminal = d.nomeTerminal;
@@ -153,8 +153,9 @@ void BoxReading::recordCapote(const Recording& r)
         double peso = 0;
     };
     QList<Parte> partes;
-    QSqlQuery q = session().db.exec(readingsql::kPartesCapote, {{"SEQUENCIAL_ITEM_PEDIDO", m_state.item.sequencialItemPedido()},
-                                                                {"CODIGO_EMPRESA", d.codigoEmpresa()}});
+    QSqlQuery q =
+        session().db.exec(readingsql::kPartesCapote, {{"SEQUENCIAL_ITEM_PEDIDO", m_state.item.sequencialItemPedido()},
+                                                      {"CODIGO_EMPRESA", d.codigoEmpresa()}});
     QList<std::pair<qint64, int>> produtos;
     while (q.next()) {
         Parte p;
@@ -168,11 +169,11 @@ void BoxReading::recordCapote(const Recording& r)
     // capote before anything of it is written.
     const QString prefixo = sqltext::escapeLike(m_state.codigo.left(15)) + QLatin1Char('%');
     for (int i = 0; i < partes.size(); ++i) {
-        QSqlQuery b = session().db.exec(readingsql::kCaixaParteCapote,
-                                        {{"PREFIXO", prefixo},
-                                         {"SEQUENCIAL_PRODUTO", produtos.at(i).first},
-                                         {"CODIGO_EMPRESA", d.codigoEmpresa()},
-                                         {"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")}});
+        QSqlQuery b =
+            session().db.exec(readingsql::kCaixaParteCapote, {{"PREFIXO", prefixo},
+                                                              {"SEQUENCIAL_PRODUTO", produtos.at(i).first},
+                                                              {"CODIGO_EMPRESA", d.codigoEmpresa()},
+                                                              {"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")}});
         if (!b.next())
             refuse(QStringLiteral("Etiqueta não localizada para o produto ") + partes.at(i).codigoProduto +
                        QStringLiteral(" pertencente a composição capote!"),
@@ -216,7 +217,7 @@ void BoxReading::recordCapote(const Recording& r)
         v.idCapote = primeiro;
         Recording parte = r;
         if (i > 0)
-            parte.logs = QJsonArray();  // the logs go with the capote once
+            parte.logs = QJsonArray(); // the logs go with the capote once
         if (i > 0)
             parte.encerra = r.encerra && i == partes.size() - 1;
         else
@@ -267,7 +268,8 @@ void BoxReading::afterDecision(bool recorded)
     // The client label check box follows the sales parameters.
     const QString imprime = venda("imprime_etq_cliente_expedicao").toString();
     if (imprime == QLatin1String("P"))
-        d.controls.setChecked(QStringLiteral("cbImprimeEtiquetaCliente"), m_state.contexto.toInt("emitir_etiqueta") == 1);
+        d.controls.setChecked(QStringLiteral("cbImprimeEtiquetaCliente"),
+                              m_state.contexto.toInt("emitir_etiqueta") == 1);
     else if (imprime == QLatin1String("N"))
         d.controls.setChecked(QStringLiteral("cbImprimeEtiquetaCliente"), false);
     const bool impressa = recorded && d.controls.checked(QStringLiteral("cbImprimeEtiquetaCliente")) &&
@@ -303,7 +305,8 @@ void BoxReading::afterDecision(bool recorded)
     // The item located again; closed once nothing remains of it.
     const QVariant item = m_state.item.row["sequencial_item_pedido"];
     if (itens.isOpen() && itens.locate(QStringLiteral("sequencial_item_pedido"), item)) {
-        if (itens.value(QStringLiteral("restante")).toDouble() <= 0 && itens.value(QStringLiteral("expedido")).toInt() == 0) {
+        if (itens.value(QStringLiteral("restante")).toDouble() <= 0 &&
+            itens.value(QStringLiteral("expedido")).toInt() == 0) {
             beginWrites();
             session().db.exec(readingsql::kEncerraItem, {{"SEQUENCIAL_ITEM_PEDIDO", item}});
             session().routines.atualizaItemPedido(item.toLongLong());

@@ -52,9 +52,8 @@ std::optional<ReadingRefusal> LimitesPeso::verifica(const BoxReadingState& estad
         const double minimoPedido = estado.item.row.toDouble("peso_minimo_expedicao");
         if (m_detail.listParametro("utiliza_peso_minimo").toInt() == 1 && minimoPedido > 0 &&
             minimoPedido > liquido + kEpsilon)
-            return ReadingRefusal{QStringLiteral("O PESO MÍNIMO PARA ESTE PRODUTO É ") + kg(minimoPedido) +
-                                      QStringLiteral(" KG!"),
-                                  18};
+            return ReadingRefusal{
+                QStringLiteral("O PESO MÍNIMO PARA ESTE PRODUTO É ") + kg(minimoPedido) + QStringLiteral(" KG!"), 18};
     } else {
         // The product's own limits, on the gross weight unless it says net.
         const bool porLiquido = produto.toString("p_tipo_limite_peso") == QLatin1String("L");

@@ -14,23 +14,23 @@ namespace {
 
 // The employee is the session's database user; names are kept with stray
 // blanks and in any case in the register.
-const QString kPermissaoSql = QStringLiteral(
-    "/*PRG #7843*/ "
-    "SELECT COALESCE(F.PERMITE_INF_QTDE_GANCHOS_ROMAN, 0), COALESCE(F.PERMITE_INF_QTDE_PALLET_ROMAN, 0) "
-    "  FROM ZARLO_RH.FUNCIONARIO F "
-    " WHERE upper(trim(F.USERNAME)) = zarlo.usuario()");
+const QString kPermissaoSql =
+    QStringLiteral("/*PRG #7843*/ "
+                   "SELECT COALESCE(F.PERMITE_INF_QTDE_GANCHOS_ROMAN, 0), COALESCE(F.PERMITE_INF_QTDE_PALLET_ROMAN, 0) "
+                   "  FROM ZARLO_RH.FUNCIONARIO F "
+                   " WHERE upper(trim(F.USERNAME)) = zarlo.usuario()");
 
-const QString kQuantidadesSql = QStringLiteral(
-    "/*PRG #7843*/ "
-    "SELECT COALESCE(R.QUANTIDADE_GANCHO, 0), COALESCE(R.QUANTIDADE_PALLET, 0) "
-    "  FROM ZARLO_VEN.ROMANEIO R "
-    " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+const QString kQuantidadesSql =
+    QStringLiteral("/*PRG #7843*/ "
+                   "SELECT COALESCE(R.QUANTIDADE_GANCHO, 0), COALESCE(R.QUANTIDADE_PALLET, 0) "
+                   "  FROM ZARLO_VEN.ROMANEIO R "
+                   " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
 
 // The statement names only the counts the user may write, so that a count
 // someone else changed meanwhile is not overwritten with what this window
 // read. Its pieces are fixed texts.
-const QString kGravaSql = QStringLiteral(
-    "/*PRG #7843*/ UPDATE ZARLO_VEN.ROMANEIO SET %1 WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+const QString kGravaSql =
+    QStringLiteral("/*PRG #7843*/ UPDATE ZARLO_VEN.ROMANEIO SET %1 WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
 const QString kSetGancho = QStringLiteral("QUANTIDADE_GANCHO = :QUANTIDADE_GANCHO");
 const QString kSetPallet = QStringLiteral("QUANTIDADE_PALLET = :QUANTIDADE_PALLET");
 
@@ -38,8 +38,7 @@ const QString kSetPallet = QStringLiteral("QUANTIDADE_PALLET = :QUANTIDADE_PALLE
 
 PalletHookCounts::PalletHookCounts(Session& session, qint64 sequencialRomaneio)
     : m_session(session), m_romaneio(sequencialRomaneio)
-{
-}
+{}
 
 bool PalletHookCounts::prepara()
 {

@@ -12,7 +12,7 @@ struct ReadingRefusal {
     QString text;
     int fontSize = 20;
     bool multiLine = false;
-    bool details = false;  // offer the label details (stock rotation)
+    bool details = false; // offer the label details (stock rotation)
 };
 
 // The shipping rules that plug into the box reading at fixed points of its

@@ -16,9 +16,9 @@ struct Session;
 // what follows from the answer.
 struct ReadingScreens {
     struct Liberacao {
-        bool conectou = false;   // a password was proved
-        bool permitido = false;  // the proved user may release shipments
-        QString usuario;         // the proved user, as the item log records him
+        bool conectou = false;  // a password was proved
+        bool permitido = false; // the proved user may release shipments
+        QString usuario;        // the proved user, as the item log records him
     };
     // TF_Verifica_Senha asking for the release permission.
     std::function<Liberacao(Session&)> confirmaLiberacao;

@@ -33,8 +33,10 @@ namespace {
 const QString kDestino = QStringLiteral(
     "/*PRG #7843*/\n"
     "SELECT D.ID_DESTINO_ABATE, D.SIGLA, D.DESCRICAO, COALESCE(D.PH, 0) AS PH, D.MINIMO_PH, D.LIMITE_PH,\n"
-    "       D.MINIMO_PH_MATURADO, D.LIMITE_PH_MATURADO, COALESCE(D.MODELO_RASTREABILIDADE, 0) AS MODELO_RASTREABILIDADE,\n"
-    "       COALESCE(D.TEMPO_MATURACAO, 0) AS TEMPO_MATURACAO, COALESCE(D.QTDE_TEMPO_MATURACAO, 0) AS QTDE_TEMPO_MATURACAO,\n"
+    "       D.MINIMO_PH_MATURADO, D.LIMITE_PH_MATURADO, COALESCE(D.MODELO_RASTREABILIDADE, 0) AS "
+    "MODELO_RASTREABILIDADE,\n"
+    "       COALESCE(D.TEMPO_MATURACAO, 0) AS TEMPO_MATURACAO, COALESCE(D.QTDE_TEMPO_MATURACAO, 0) AS "
+    "QTDE_TEMPO_MATURACAO,\n"
     "       COALESCE(D.EXIGENCIA_CRONOLOGIA, 0) AS EXIGENCIA_CRONOLOGIA, D.MES_MININO_CRONOLOGIA,\n"
     "       D.MES_MAXIMO_CRONOLOGIA, COALESCE(D.CLASSIFICADO_ABATE, 0) AS CLASSIFICADO_ABATE,\n"
     "       COALESCE((SELECT MAX(PA.HABILITADO_UE) FROM ZARLO_PEC.PARAMETROS PA\n"
@@ -46,7 +48,8 @@ const QString kDestino = QStringLiteral(
     "           AS LOTE_DESCLASSIFICADO,\n"
     "       (SELECT COUNT(*) FROM ZARLO_PEC.DESTINO_ABATE_PROCEDENCIA DP\n"
     "         WHERE DP.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE) AS PROCEDENCIAS,\n"
-    "       COALESCE(PR.PERMITIR, 0) AS ORIGEM_PERMITIR, COALESCE(PR.EXIGE_CLASSIFICACAO_CHILE, 0) AS ORIGEM_EXIGE_CHILE,\n"
+    "       COALESCE(PR.PERMITIR, 0) AS ORIGEM_PERMITIR, COALESCE(PR.EXIGE_CLASSIFICACAO_CHILE, 0) AS "
+    "ORIGEM_EXIGE_CHILE,\n"
     "       O.SIGLA AS ORIGEM_SIGLA, O.DESCRICAO AS ORIGEM_DESCRICAO,\n"
     "       EXISTS (SELECT 1 FROM ZARLO_PEC.DESTINO_ABATE_CLASSIF_CHILE CC\n"
     "                WHERE CC.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE\n"
@@ -62,7 +65,8 @@ const QString kDestino = QStringLiteral(
     "         LEFT JOIN LATERAL (\n"
     "              SELECT C.* FROM ZARLO_PEC.CARCACA_PESAGEM C\n"
     "               WHERE C.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE\n"
-    "               ORDER BY (C.ID_CARCACA_PESAGEM = RA.ID_CARCACA_PESAGEM) DESC NULLS LAST, C.ID_CARCACA_PESAGEM DESC\n"
+    "               ORDER BY (C.ID_CARCACA_PESAGEM = RA.ID_CARCACA_PESAGEM) DESC NULLS LAST, C.ID_CARCACA_PESAGEM "
+    "DESC\n"
     "               LIMIT 1) CP ON TRUE\n"
     "        WHERE Q.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA::bigint\n"
     "          AND Q.DATA_ESTORNO IS NULL\n"
@@ -133,7 +137,7 @@ std::optional<ReadingRefusal> RegraMercado::verifica(const BoxReadingState& esta
                                                   {"CODIGO_EMPRESA", m_detail.codigoEmpresa()}});
     QSqlQuery& q = *found;
     if (!q.next())
-        return std::nullopt;  // a destination the register no longer has: nothing to require
+        return std::nullopt; // a destination the register no longer has: nothing to require
     const ReadingRow d(q.record());
     const bool ue = d.toInt("habilitado_ue") == 1;
 
@@ -152,10 +156,11 @@ std::optional<ReadingRefusal> RegraMercado::verifica(const BoxReadingState& esta
 
     // 3: the origins the market takes.
     if (d.toInt("procedencias") == 0)
-        return recusa(QStringLiteral("Não está parametrizado as procedências do Mercado Destino Informado no Item deste "
-                                     "Pedido.\rAcesse o cadastro de \"Destino Abate\" e informe as procedências "
-                                     "permitidas!!!"),
-                      18);
+        return recusa(
+            QStringLiteral("Não está parametrizado as procedências do Mercado Destino Informado no Item deste "
+                           "Pedido.\rAcesse o cadastro de \"Destino Abate\" e informe as procedências "
+                           "permitidas!!!"),
+            18);
     if (d.toInt("origem_permitir") != 1)
         return recusa(QStringLiteral("O Mercado Destino ") + kQuote + d.toString("sigla") + kQuote +
                       QStringLiteral(" - ") + d.toString("descricao") +

@@ -30,48 +30,49 @@ const QString kReservaCampanha = QStringLiteral(
 // of the product. Binds :CODIGO_EMPRESA, :SEQUENCIAL_PRODUTO,
 // :SEQUENCIAL_PEDIDO, :SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA,
 // :CODIGO_ALMOXARIFADO and :BALANCA (1 in scale mode).
-const QString kRegra = QStringLiteral(
-    "/*PRG #7843*/\n"
-    "WITH prm AS (\n"
-    "  SELECT :CODIGO_EMPRESA::integer AS empresa, :SEQUENCIAL_PRODUTO::bigint AS produto,\n"
-    "         :SEQUENCIAL_PEDIDO::bigint AS pedido, :SEQUENCIAL_ITEM_PEDIDO::bigint AS item,\n"
-    "         :ID_LOTE_ENTRADA::bigint AS id_lote, :CODIGO_ALMOXARIFADO::integer AS almoxarifado,\n"
-    "         :BALANCA::integer AS balanca, LOCALTIMESTAMP(0)::date AS hoje),\n"
-    "regra AS (\n"
-    "  SELECT prm.empresa, prm.produto, prm.id_lote, prm.hoje,\n"
-    "         CASE WHEN COALESCE(a.terceiros, 0) = 1 THEN 'N'\n"
-    "              WHEN COALESCE(lin.habilita_peps, 0) NOT IN (1, 2) OR prm.balanca = 1\n"
-    "                   OR COALESCE(cli.isenta_peps, 0) <> 0 THEN 'C'\n"
-    "              WHEN EXISTS (SELECT 1 FROM zarlo_ven.liberacao_peps lp\n"
-    "                            WHERE lp.sequencial_pedido = prm.pedido\n"
-    "                              AND lp.sequencial_produto = prm.produto) THEN 'N'\n"
-    "              ELSE 'P' END AS passo,\n"
-    "         COALESCE(lin.habilita_peps, 0) AS habilita_peps,\n"
-    "         COALESCE(lin.dias_alerta_peps, pv.dias_alerta_peps, 0) AS dias_alerta_peps,\n"
-    "         COALESCE(lin.dias_bloqueio_peps, pv.dias_bloqueio_peps, 0) AS dias_bloqueio_peps,\n"
-    "         it.id_campanha_fifo AS item_campanha,\n"
-    "         COALESCE((SELECT ce.data_inicial FROM zarlo_ven.criterio_expedicao ce\n"
-    "                    WHERE ce.sequencial_item_pedido = it.sequencial_item_pedido\n"
-    "                    ORDER BY ce.id_criterio_expedicao LIMIT 1), DATE '1899-01-01') AS data_criterio\n"
-    "    FROM prm\n"
-    "    LEFT JOIN zarlo_mat.almoxarifado a ON a.codigo_almoxarifado = prm.almoxarifado\n"
-    "    LEFT JOIN zarlo_ven.produto p ON p.sequencial_produto = prm.produto\n"
-    "    LEFT JOIN zarlo_ven.linha lin ON lin.sequencial_linha = p.sequencial_linha\n"
-    "    LEFT JOIN LATERAL (SELECT v.dias_alerta_peps, v.dias_bloqueio_peps FROM zarlo_ven.parametros v\n"
-    "                        WHERE v.codigo_empresa = prm.empresa LIMIT 1) pv ON TRUE\n"
-    "    LEFT JOIN zarlo_ven.pedido pe ON pe.sequencial_pedido = prm.pedido\n"
-    "    LEFT JOIN zarlo_fin.cliente cli ON cli.codigo_cliente = pe.codigo_cliente\n"
-    "    LEFT JOIN zarlo_ven.item_pedido it\n"
-    "           ON it.sequencial_item_pedido =\n"
-    "              COALESCE(prm.item, (SELECT min(i2.sequencial_item_pedido) FROM zarlo_ven.item_pedido i2\n"
-    "                                   WHERE i2.sequencial_pedido = prm.pedido\n"
-    "                                     AND i2.sequencial_produto = prm.produto)))\n"
-    "SELECT r.passo, r.habilita_peps, r.dias_alerta_peps, r.dias_bloqueio_peps, r.item_campanha, r.data_criterio,\n"
-    "       CASE WHEN r.passo = 'P'\n"
-    "            THEN zarlo_pcp.pkg_lote_entrada__etiquetas_campanha_fifo(r.empresa, r.produto,\n"
-    "                                                                    COALESCE(r.item_campanha, 0))\n"
-    "       END AS caixas_campanha,\n"
-    "       CASE WHEN r.passo = 'C' AND COALESCE(r.item_campanha, 0) = 0 THEN\n") +
+const QString kRegra =
+    QStringLiteral(
+        "/*PRG #7843*/\n"
+        "WITH prm AS (\n"
+        "  SELECT :CODIGO_EMPRESA::integer AS empresa, :SEQUENCIAL_PRODUTO::bigint AS produto,\n"
+        "         :SEQUENCIAL_PEDIDO::bigint AS pedido, :SEQUENCIAL_ITEM_PEDIDO::bigint AS item,\n"
+        "         :ID_LOTE_ENTRADA::bigint AS id_lote, :CODIGO_ALMOXARIFADO::integer AS almoxarifado,\n"
+        "         :BALANCA::integer AS balanca, LOCALTIMESTAMP(0)::date AS hoje),\n"
+        "regra AS (\n"
+        "  SELECT prm.empresa, prm.produto, prm.id_lote, prm.hoje,\n"
+        "         CASE WHEN COALESCE(a.terceiros, 0) = 1 THEN 'N'\n"
+        "              WHEN COALESCE(lin.habilita_peps, 0) NOT IN (1, 2) OR prm.balanca = 1\n"
+        "                   OR COALESCE(cli.isenta_peps, 0) <> 0 THEN 'C'\n"
+        "              WHEN EXISTS (SELECT 1 FROM zarlo_ven.liberacao_peps lp\n"
+        "                            WHERE lp.sequencial_pedido = prm.pedido\n"
+        "                              AND lp.sequencial_produto = prm.produto) THEN 'N'\n"
+        "              ELSE 'P' END AS passo,\n"
+        "         COALESCE(lin.habilita_peps, 0) AS habilita_peps,\n"
+        "         COALESCE(lin.dias_alerta_peps, pv.dias_alerta_peps, 0) AS dias_alerta_peps,\n"
+        "         COALESCE(lin.dias_bloqueio_peps, pv.dias_bloqueio_peps, 0) AS dias_bloqueio_peps,\n"
+        "         it.id_campanha_fifo AS item_campanha,\n"
+        "         COALESCE((SELECT ce.data_inicial FROM zarlo_ven.criterio_expedicao ce\n"
+        "                    WHERE ce.sequencial_item_pedido = it.sequencial_item_pedido\n"
+        "                    ORDER BY ce.id_criterio_expedicao LIMIT 1), DATE '1899-01-01') AS data_criterio\n"
+        "    FROM prm\n"
+        "    LEFT JOIN zarlo_mat.almoxarifado a ON a.codigo_almoxarifado = prm.almoxarifado\n"
+        "    LEFT JOIN zarlo_ven.produto p ON p.sequencial_produto = prm.produto\n"
+        "    LEFT JOIN zarlo_ven.linha lin ON lin.sequencial_linha = p.sequencial_linha\n"
+        "    LEFT JOIN LATERAL (SELECT v.dias_alerta_peps, v.dias_bloqueio_peps FROM zarlo_ven.parametros v\n"
+        "                        WHERE v.codigo_empresa = prm.empresa LIMIT 1) pv ON TRUE\n"
+        "    LEFT JOIN zarlo_ven.pedido pe ON pe.sequencial_pedido = prm.pedido\n"
+        "    LEFT JOIN zarlo_fin.cliente cli ON cli.codigo_cliente = pe.codigo_cliente\n"
+        "    LEFT JOIN zarlo_ven.item_pedido it\n"
+        "           ON it.sequencial_item_pedido =\n"
+        "              COALESCE(prm.item, (SELECT min(i2.sequencial_item_pedido) FROM zarlo_ven.item_pedido i2\n"
+        "                                   WHERE i2.sequencial_pedido = prm.pedido\n"
+        "                                     AND i2.sequencial_produto = prm.produto)))\n"
+        "SELECT r.passo, r.habilita_peps, r.dias_alerta_peps, r.dias_bloqueio_peps, r.item_campanha, r.data_criterio,\n"
+        "       CASE WHEN r.passo = 'P'\n"
+        "            THEN zarlo_pcp.pkg_lote_entrada__etiquetas_campanha_fifo(r.empresa, r.produto,\n"
+        "                                                                    COALESCE(r.item_campanha, 0))\n"
+        "       END AS caixas_campanha,\n"
+        "       CASE WHEN r.passo = 'C' AND COALESCE(r.item_campanha, 0) = 0 THEN\n") +
     kReservaCampanha.arg(QStringLiteral("r")) +
     QStringLiteral("\n       END AS reserva\n"
                    "  FROM regra r");
@@ -123,14 +124,16 @@ QVariant dateOrNull(const QDate& d)
 
 QString RegraPeps::mensagemValidade()
 {
-    return QStringLiteral("Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Validade "
-                          "mais antiga disponível no estoque.");
+    return QStringLiteral(
+        "Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Validade "
+        "mais antiga disponível no estoque.");
 }
 
 QString RegraPeps::mensagemProducao()
 {
-    return QStringLiteral("Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Produção "
-                          "mais antiga disponível no estoque.");
+    return QStringLiteral(
+        "Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Produção "
+        "mais antiga disponível no estoque.");
 }
 
 QString RegraPeps::alerta()
@@ -166,9 +169,8 @@ std::optional<ReadingRefusal> RegraPeps::verifica(const BoxReadingState& state)
     const QVariant pedido = d.Q_Pedidos.isOpen() && d.Q_Pedidos.currentRow() >= 0
                                 ? nullable(d.Q_Pedidos.value(QStringLiteral("sequencial_pedido")))
                                 : QVariant();
-    const QVariant item = state.item.row.isNull("sequencial_item_pedido")
-                              ? QVariant()
-                              : QVariant(state.item.sequencialItemPedido());
+    const QVariant item =
+        state.item.row.isNull("sequencial_item_pedido") ? QVariant() : QVariant(state.item.sequencialItemPedido());
     const QVariant idLote = nullable(caixa["id_lote_entrada"]);
 
     ReadingRow regra;
@@ -202,16 +204,16 @@ std::optional<ReadingRefusal> RegraPeps::verifica(const BoxReadingState& state)
 
     ReadingRow menor;
     {
-        const auto found = db.execPrepared(
-            kMenorData, {{"CODIGO_EMPRESA", d.codigoEmpresa()},
-                         {"SEQUENCIAL_PRODUTO", state.produto.sequencialProduto},
-                         {"ID_LOTE_ENTRADA", idLote},
-                         {"HABILITA_PEPS", habilita},
-                         {"ITEM_CAMPANHA", nullable(regra["item_campanha"])},
-                         {"DATA_CRITERIO", regra["data_criterio"]},
-                         {"INCLUIR_DEVOLUCAO", d.listParametro("incluir_devolucao_peps").toInt()},
-                         {"DATA_CAIXA", dateOrNull(dataCaixa)},
-                         {"DIAS_BLOQUEIO", diasBloqueio}});
+        const auto found =
+            db.execPrepared(kMenorData, {{"CODIGO_EMPRESA", d.codigoEmpresa()},
+                                         {"SEQUENCIAL_PRODUTO", state.produto.sequencialProduto},
+                                         {"ID_LOTE_ENTRADA", idLote},
+                                         {"HABILITA_PEPS", habilita},
+                                         {"ITEM_CAMPANHA", nullable(regra["item_campanha"])},
+                                         {"DATA_CRITERIO", regra["data_criterio"]},
+                                         {"INCLUIR_DEVOLUCAO", d.listParametro("incluir_devolucao_peps").toInt()},
+                                         {"DATA_CAIXA", dateOrNull(dataCaixa)},
+                                         {"DIAS_BLOQUEIO", diasBloqueio}});
         QSqlQuery& q = *found;
         if (!q.next())
             throw AppError(QStringLiteral("Regra de PEPS sem retorno do banco de dados."));

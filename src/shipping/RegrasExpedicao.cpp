@@ -6,12 +6,9 @@
 #include "RegraPeps.h"
 
 RegrasExpedicao::RegrasExpedicao(ShippingDetail& detail)
-    : m_peps(std::make_unique<RegraPeps>(detail)),
-      m_mercado(std::make_unique<RegraMercado>(detail)),
-      m_criterios(std::make_unique<CriteriosExpedicao>(detail)),
-      m_limites(std::make_unique<LimitesPeso>(detail))
-{
-}
+    : m_peps(std::make_unique<RegraPeps>(detail)), m_mercado(std::make_unique<RegraMercado>(detail)),
+      m_criterios(std::make_unique<CriteriosExpedicao>(detail)), m_limites(std::make_unique<LimitesPeso>(detail))
+{}
 
 RegrasExpedicao::~RegrasExpedicao() = default;
 

@@ -23,12 +23,12 @@ const QString kItensExpedidosSql = QStringLiteral(
     " WHERE IL.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO\n"
     " ORDER BY IL.ID_ITEM_PEDIDO_LOTE DESC");
 
-const QString kProdutoItemSql = QStringLiteral(
-    "/*PRG #7843*/ "
-    "SELECT PR.CODIGO_PRODUTO || ' - ' || PR.DESCRICAO "
-    "  FROM ZARLO_VEN.ITEM_PEDIDO I "
-    "  JOIN ZARLO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
-    " WHERE I.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
+const QString kProdutoItemSql =
+    QStringLiteral("/*PRG #7843*/ "
+                   "SELECT PR.CODIGO_PRODUTO || ' - ' || PR.DESCRICAO "
+                   "  FROM ZARLO_VEN.ITEM_PEDIDO I "
+                   "  JOIN ZARLO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
+                   " WHERE I.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
 
 } // namespace
 

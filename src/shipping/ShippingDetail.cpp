@@ -1,25 +1,26 @@
 #include "ShippingDetail.h"
 
-#include "DetailQueries.h"
 #include "Database.h"
+#include "DetailQueries.h"
 #include "ManifestList.h"
 #include "Session.h"
 #include "SharedServices.h"
 
 namespace {
 
-const QString kFuncionarioSql = QStringLiteral(
-    "SELECT %1 FROM ZARLO_RH.FUNCIONARIO WHERE UPPER(TRIM(USERNAME)) = UPPER(TRIM(:USERNAME)) LIMIT 1");
+const QString kFuncionarioSql =
+    QStringLiteral("SELECT %1 FROM ZARLO_RH.FUNCIONARIO WHERE UPPER(TRIM(USERNAME)) = UPPER(TRIM(:USERNAME)) LIMIT 1");
 
 // Controls of the weighing panel, shown only when the company weighs
 // products at shipping.
-const char* const kWeighingPanel[] = {
-    "LabelLote", "NumEdit1", "SpeedButtonLote", "LabelProduto", "NumEdit3", "SpeedButtonProduto",
-    "LabelTara", "NumEdit2", "LabelPecas", "NumEdit4", "LabelFator", "nedtFatorPesagem",
-    "LabelPesoBruto", "LabelPesoTara", "LabelPesoLiquido", "B_Confirma", "B_Desativa", "DateEditAbate", "LabelTeclas"};
+const char* const kWeighingPanel[] = {"LabelLote",      "NumEdit1",           "SpeedButtonLote",  "LabelProduto",
+                                      "NumEdit3",       "SpeedButtonProduto", "LabelTara",        "NumEdit2",
+                                      "LabelPecas",     "NumEdit4",           "LabelFator",       "nedtFatorPesagem",
+                                      "LabelPesoBruto", "LabelPesoTara",      "LabelPesoLiquido", "B_Confirma",
+                                      "B_Desativa",     "DateEditAbate",      "LabelTeclas"};
 // Of those, the fields the operator may not type in until a weighing asks.
-const char* const kWeighingLocked[] = {"NumEdit1", "NumEdit3", "NumEdit2", "NumEdit4", "nedtFatorPesagem",
-                                       "SpeedButtonLote"};
+const char* const kWeighingLocked[] = {"NumEdit1", "NumEdit3",         "NumEdit2",
+                                       "NumEdit4", "nedtFatorPesagem", "SpeedButtonLote"};
 
 const QColor kBlack(Qt::black);
 const QColor kBlue(0x00, 0x00, 0xff);
@@ -37,11 +38,9 @@ QString name(const char* n)
 ShippingDetail::ShippingDetail(ManifestList& list)
     : Q_Pedidos(list.session().db), Q_Itens(list.session().db), Q_Composicao(list.session().db),
       Q_Totalizacao_Romaneio(list.session().db), Q_DadosVeiculo(list.session().db),
-      Q_Parametro_Venda(list.session().db), Q_Parametros(list.session().db),
-      Q_ParametroExportacao(list.session().db), Q_DetalhesProduto(list.session().db),
-      Q_LinhaProducao(list.session().db), Q_LinhaPadrao(list.session().db), decoder(list.session().db),
-      mensagens(list.session(), *this),
-      m_list(list), m_session(list.session())
+      Q_Parametro_Venda(list.session().db), Q_Parametros(list.session().db), Q_ParametroExportacao(list.session().db),
+      Q_DetalhesProduto(list.session().db), Q_LinhaProducao(list.session().db), Q_LinhaPadrao(list.session().db),
+      decoder(list.session().db), mensagens(list.session(), *this), m_list(list), m_session(list.session())
 {
     Q_Pedidos.setSql(detailsql::kPedidos);
     Q_Itens.setSql(detailsql::kItens);
@@ -158,8 +157,9 @@ void ShippingDetail::FormShow()
         controls.setVisible(QStringLiteral("gbCapacidadeVeiculo"), true);
         controls.setText(QStringLiteral("gbCapacidadeVeiculo"),
                          QStringLiteral("Placa ") +
-                             (Q_DadosVeiculo.rowCount() > 0 ? Q_DadosVeiculo.value(QStringLiteral("numero_placa")).toString()
-                                                            : romaneioValue("placa_veiculo").toString()));
+                             (Q_DadosVeiculo.rowCount() > 0
+                                  ? Q_DadosVeiculo.value(QStringLiteral("numero_placa")).toString()
+                                  : romaneioValue("placa_veiculo").toString()));
         controls.setWidth(QStringLiteral("GroupBox5"), 175);
     } else {
         controls.setVisible(QStringLiteral("gbCapacidadeVeiculo"), false);
@@ -277,7 +277,7 @@ void ShippingDetail::applyLayoutByShippingKind()
             controls.setVisible(QStringLiteral("rbEmbarqueLeitor"), false);
             controls.setVisible(QStringLiteral("rbEmbarqueBalanca"), false);
             controls.setText(QStringLiteral("gbModo"), QString());
-            controls.setVisible(QStringLiteral("gbModo"), false);  // nothing left in it
+            controls.setVisible(QStringLiteral("gbModo"), false); // nothing left in it
         } else {
             controls.setVisible(QStringLiteral("rbEmbarqueLeitor"), true);
             controls.setVisible(QStringLiteral("rbEmbarqueBalanca"), true);
@@ -339,11 +339,11 @@ void ShippingDetail::openItens()
         localItens = !readerMode() ? QVariant(2) : m_list.versao_controle_estoque == 2 ? QVariant() : QVariant(1);
     // The same order read again keeps its item under the cursor.
     const QVariant sequencialPedido = pedido("sequencial_pedido");
-    const bool mesmoPedido = Q_Itens.isOpen() && Q_Itens.param(QStringLiteral("SEQUENCIAL_PEDIDO")) == sequencialPedido &&
+    const bool mesmoPedido = Q_Itens.isOpen() &&
+                             Q_Itens.param(QStringLiteral("SEQUENCIAL_PEDIDO")) == sequencialPedido &&
                              Q_Itens.param(QStringLiteral("LOCAL")) == localItens;
-    const QVariant itemAtual = mesmoPedido && Q_Itens.currentRow() >= 0
-                                   ? Q_Itens.value(QStringLiteral("sequencial_item_pedido"))
-                                   : QVariant();
+    const QVariant itemAtual =
+        mesmoPedido && Q_Itens.currentRow() >= 0 ? Q_Itens.value(QStringLiteral("sequencial_item_pedido")) : QVariant();
     Q_Itens.setParam(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido);
     Q_Itens.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa());
     Q_Itens.setParam(QStringLiteral("LOCAL"), localItens);
@@ -391,10 +391,11 @@ void ShippingDetail::Q_PedidosAfterScroll()
         if (consistencia && !empresaDoCliente) {
             controls.setEnabled(QStringLiteral("rbEmbarqueLeitor"), false);
             controls.setEnabled(QStringLiteral("rbEmbarqueBalanca"), false);
-            seam::showError(m_session.ui.dialogs,
-                            QStringLiteral("A categoria do pedido está marcada para gerar as consistências de entrada e "
-                                           "não existe empresa \r\ncadastrada para o cliente do pedido. \r\nO pedido ") +
-                                pedido("numero_pedido").toString() + QStringLiteral(" não será expedido."));
+            seam::showError(
+                m_session.ui.dialogs,
+                QStringLiteral("A categoria do pedido está marcada para gerar as consistências de entrada e "
+                               "não existe empresa \r\ncadastrada para o cliente do pedido. \r\nO pedido ") +
+                    pedido("numero_pedido").toString() + QStringLiteral(" não será expedido."));
             return;
         }
         openItens();
@@ -470,9 +471,9 @@ void ShippingDetail::showSelectedProduct()
 void ShippingDetail::setTaraFromProduct()
 {
     const double pecas = qMax(1.0, controls.text(QStringLiteral("NumEdit4")).toDouble());
-    const QVariant tara = m_session.db.scalar(QStringLiteral("SELECT ZARLO_VEN.PESO_BRUTO_PRODUTO(:P::bigint, 0, :Q::numeric)"),
-                                              {{"P", Q_DetalhesProduto.value(QStringLiteral("sequencial_produto"))},
-                                               {"Q", pecas}});
+    const QVariant tara =
+        m_session.db.scalar(QStringLiteral("SELECT ZARLO_VEN.PESO_BRUTO_PRODUTO(:P::bigint, 0, :Q::numeric)"),
+                            {{"P", Q_DetalhesProduto.value(QStringLiteral("sequencial_produto"))}, {"Q", pecas}});
     controls.setText(QStringLiteral("NumEdit2"), QString::number(tara.toDouble(), 'f', 3));
 }
 
@@ -549,9 +550,10 @@ void ShippingDetail::NumEdit3Exit(bool fromItems)
             if (!taraFixa)
                 setTaraFromProduct();
             if (semEtiqueta) {
-                const QString imprime = Q_Parametro_Venda.rowCount() > 0
-                                            ? Q_Parametro_Venda.value(QStringLiteral("imprime_etq_cliente_expedicao")).toString()
-                                            : QString();
+                const QString imprime =
+                    Q_Parametro_Venda.rowCount() > 0
+                        ? Q_Parametro_Venda.value(QStringLiteral("imprime_etq_cliente_expedicao")).toString()
+                        : QString();
                 if (imprime == QLatin1String("N")) {
                     controls.setChecked(QStringLiteral("cbImprimeEtqAut"), false);
                     controls.setEnabled(QStringLiteral("cbImprimeEtqAut"), false);
@@ -604,8 +606,8 @@ void ShippingDetail::NumEdit1Exit()
     const QString lote = controls.text(QStringLiteral("NumEdit1")).trimmed();
     if (lote.isEmpty() || lote == QLatin1String("0"))
         return;
-    const QVariant found = m_session.db.scalar(detailsql::kParametroLote,
-                                               {{"CODIGO_EMPRESA", codigoEmpresa()}, {"NUMERO_LOTE", lote}});
+    const QVariant found =
+        m_session.db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", codigoEmpresa()}, {"NUMERO_LOTE", lote}});
     if (found.isNull()) {
         seam::showError(m_session.ui.dialogs, QStringLiteral("Lote Inválido!"));
         if (!m_list.arquivo_balanca.isEmpty())
@@ -624,8 +626,8 @@ void ShippingDetail::NumEdit4Exit()
     }
     const bool mudou = pecas != xquantidade;
     xquantidade = pecas;
-    const bool taraFixa = controls.text(QStringLiteral("NumEdit2")).toDouble() != 0 &&
-                          controls.checked(QStringLiteral("chktarafixa"));
+    const bool taraFixa =
+        controls.text(QStringLiteral("NumEdit2")).toDouble() != 0 && controls.checked(QStringLiteral("chktarafixa"));
     if (!taraFixa && mudou && Q_DetalhesProduto.isOpen() && Q_DetalhesProduto.rowCount() > 0)
         setTaraFromProduct();
 }
@@ -635,12 +637,12 @@ void ShippingDetail::NumEdit4Exit()
 void ShippingDetail::b_liberar_faturamentoClick()
 {
     const qint64 sequencialPedido = pedido("sequencial_pedido").toLongLong();
-    m_session.db.exec(QStringLiteral(
-                          "UPDATE ZARLO_VEN.PEDIDO SET EXPEDIDO = CASE WHEN NOT EXISTS ("
-                          "    SELECT 1 FROM ZARLO_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO "
-                          "       AND COALESCE(I.EXPEDIDO, 0) = 0) THEN 1 ELSE 0 END "
-                          " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
-                      {{"SEQUENCIAL_PEDIDO", sequencialPedido}});
+    m_session.db.exec(
+        QStringLiteral("UPDATE ZARLO_VEN.PEDIDO SET EXPEDIDO = CASE WHEN NOT EXISTS ("
+                       "    SELECT 1 FROM ZARLO_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO "
+                       "       AND COALESCE(I.EXPEDIDO, 0) = 0) THEN 1 ELSE 0 END "
+                       " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
+        {{"SEQUENCIAL_PEDIDO", sequencialPedido}});
     m_session.db.commitPending();
     const int row = Q_Pedidos.currentRow();
     Q_Pedidos.refresh();

@@ -41,8 +41,8 @@ public:
 
     // --- What the list hands over ---
     qint64 sequencialRomaneio() const;
-    QVariant listParametro(const char* field) const;  // the list's sales parameters
-    QString tipoExpedicao() const;                      // 'L' labels only, else weighing too
+    QVariant listParametro(const char* field) const; // the list's sales parameters
+    QString tipoExpedicao() const;                   // 'L' labels only, else weighing too
 
     // --- Screen state (reset when the screen is shown) ---
     bool Estorno = false;
@@ -76,15 +76,15 @@ public:
     bool ProcessoEtiqueta = false;
     QString SQL_Localiza;
     QList<TProdutoGancheira> ListaEtiquetaRastreabilidade;
-    bool permiteCodBarManual = false;  // the user may type labels by hand
+    bool permiteCodBarManual = false; // the user may type labels by hand
     int v_confirma_peso_expedicao = 0;
-    bool remessaArmazenagem = false;   // the selected order's category ships to a warehouse file
+    bool remessaArmazenagem = false; // the selected order's category ships to a warehouse file
     QString old_produto;
-    QString CodigoComposicao;          // composition product to go back to
+    QString CodigoComposicao; // composition product to go back to
     double peso_maximo = 0;
     double peso_minimo = 0;
-    QVariant localItens;               // :LOCAL of the items (kept between openings)
-    int filtraTipoEmbarque = 0;        // configuration FILTRA_TIPO_EMBARQUE_EXPEDICAO
+    QVariant localItens;        // :LOCAL of the items (kept between openings)
+    int filtraTipoEmbarque = 0; // configuration FILTRA_TIPO_EMBARQUE_EXPEDICAO
     // The screen runs Q_PedidosAfterScroll / Q_ItensAfterScroll whenever the
     // datasets move; the steps that reopen or move them then leave those to
     // the screen instead of running them a second time.
@@ -128,8 +128,8 @@ public:
     // Product selection; `fromItems`: called by the items grid or query
     // (the product field keeps the focus otherwise given up).
     void NumEdit3Exit(bool fromItems = false);
-    void NumEdit1Exit();  // lot
-    void NumEdit4Exit();  // pieces
+    void NumEdit1Exit(); // lot
+    void NumEdit4Exit(); // pieces
     void b_liberar_faturamentoClick();
     // After an accepted label: the counter, the feedback and, when the
     // order is complete, the next order ("skipMove": a carcass is being read).
@@ -174,8 +174,14 @@ public:
 
 private:
     QVariant romaneioValue(const char* field) const;
-    QVariant pedido(const char* field) const { return Q_Pedidos.currentRow() >= 0 ? Q_Pedidos.value(QString::fromLatin1(field)) : QVariant(); }
-    QVariant item(const char* field) const { return Q_Itens.currentRow() >= 0 ? Q_Itens.value(QString::fromLatin1(field)) : QVariant(); }
+    QVariant pedido(const char* field) const
+    {
+        return Q_Pedidos.currentRow() >= 0 ? Q_Pedidos.value(QString::fromLatin1(field)) : QVariant();
+    }
+    QVariant item(const char* field) const
+    {
+        return Q_Itens.currentRow() >= 0 ? Q_Itens.value(QString::fromLatin1(field)) : QVariant();
+    }
     QVariant config(const char* column) const;
     QVariant funcionario(const char* flag) const;
     void message(const QString& text, int fontSize, bool multiLine = false);

@@ -55,14 +55,14 @@ void TF_ConsultaEstoqueFisico::build()
     const auto center = Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter);
     addGrid(m_logic.Q_EstoqueFisico,
             {
-        {QStringLiteral("camara"), QStringLiteral("Câmara"), {}, left, false, false},
-        {QStringLiteral("endereco"), QStringLiteral("Endereço"), {}, left, false, false},
-        {QStringLiteral("data_producao"), QStringLiteral("Data Produção"), {}, center, false, false},
-        {QStringLiteral("codigo_sif"), QStringLiteral("SIF"), {}, center, false, false},
-        {QStringLiteral("qtde_cx"), QStringLiteral("Qtde Cx"), pictureColumn(QStringLiteral("#####")), right, false,
-         false},
-        {QStringLiteral("qtde_kg"), QStringLiteral("Qtde Kg"), pictureColumn(QStringLiteral("##,###,##0.000")), right,
-         false, false},
+                {QStringLiteral("camara"), QStringLiteral("Câmara"), {}, left, false, false},
+                {QStringLiteral("endereco"), QStringLiteral("Endereço"), {}, left, false, false},
+                {QStringLiteral("data_producao"), QStringLiteral("Data Produção"), {}, center, false, false},
+                {QStringLiteral("codigo_sif"), QStringLiteral("SIF"), {}, center, false, false},
+                {QStringLiteral("qtde_cx"), QStringLiteral("Qtde Cx"), pictureColumn(QStringLiteral("#####")), right,
+                 false, false},
+                {QStringLiteral("qtde_kg"), QStringLiteral("Qtde Kg"), pictureColumn(QStringLiteral("##,###,##0.000")),
+                 right, false, false},
             },
             QSize(640, 260));
 }

@@ -43,15 +43,15 @@ QString units(const QVariant& v)
 } // namespace
 
 TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* parent)
-    : TF_Single_Form(list.session(), parent), Estorno(m_detail.Estorno), m_detail(list),
-      m_regras(m_detail), m_reading(m_detail, standardReadingScreens())
+    : TF_Single_Form(list.session(), parent), Estorno(m_detail.Estorno), m_detail(list), m_regras(m_detail),
+      m_reading(m_detail, standardReadingScreens())
 {
     build();
     m_detail.mensagens.openLabelDetails = openLabelDetailsWindow;
     m_binder = new ControlBinder(m_detail.controls, *this);
     m_detail.focus = [this](const QString& name) { focusControl(name); };
     m_detail.orderCompleted = [this] { session().ui.sounds.beep(); };
-    m_detail.afterScrollOnSignal = true;  // connectHandlers() follows the datasets
+    m_detail.afterScrollOnSignal = true; // connectHandlers() follows the datasets
     m_detail.readingChain = &m_reading;
     m_reading.setRules(&m_regras);
     m_reading.etiquetaAceita = [this](bool mantemPedido) { etiquetaAceita(mantemPedido); };
@@ -95,7 +95,8 @@ void TF_ExpedicaoNovoDetalhe::connectHandlers()
     };
     connect(TimerLeitorUSB, &QTimer::timeout, this, guarded(&TF_ExpedicaoNovoDetalhe::TimerLeitorUSBTimer));
     connect(TimerEtiquetaLida, &QTimer::timeout, this, guarded(&TF_ExpedicaoNovoDetalhe::TimerEtiquetaLidaTimer));
-    connect(TmrPesoConfirmado, &QTimer::timeout, this, [this] { m_detail.controls.setVisible(QStringLiteral("LabelPesoConfirmado"), false); });
+    connect(TmrPesoConfirmado, &QTimer::timeout, this,
+            [this] { m_detail.controls.setVisible(QStringLiteral("LabelPesoConfirmado"), false); });
     // The next code typed hides the accepted-label panel; the field emptied
     // after a reading does not.
     connect(EditCodBarra, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -128,9 +129,12 @@ void TF_ExpedicaoNovoDetalhe::connectHandlers()
         m_detail.zerarContador();
         LabelContador->setText(QStringLiteral("000000"));
     });
-    connect(NumEdit3, &QLineEdit::editingFinished, this, [this] { errors::guard([this] { m_detail.NumEdit3Exit(); }); });
-    connect(NumEdit1, &QLineEdit::editingFinished, this, [this] { errors::guard([this] { m_detail.NumEdit1Exit(); }); });
-    connect(NumEdit4, &QLineEdit::editingFinished, this, [this] { errors::guard([this] { m_detail.NumEdit4Exit(); }); });
+    connect(NumEdit3, &QLineEdit::editingFinished, this,
+            [this] { errors::guard([this] { m_detail.NumEdit3Exit(); }); });
+    connect(NumEdit1, &QLineEdit::editingFinished, this,
+            [this] { errors::guard([this] { m_detail.NumEdit1Exit(); }); });
+    connect(NumEdit4, &QLineEdit::editingFinished, this,
+            [this] { errors::guard([this] { m_detail.NumEdit4Exit(); }); });
 
     // The buttons whose work is done elsewhere (reading, weighing, closing,
     // reversal, client labels, devices, stoppages, warehouse file).
@@ -147,7 +151,7 @@ void TF_ExpedicaoNovoDetalhe::connectHandlers()
 
 void TF_ExpedicaoNovoDetalhe::buildKeys()
 {
-    const int keys[] = {Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F8,
+    const int keys[] = {Qt::Key_F2, Qt::Key_F4,  Qt::Key_F5,  Qt::Key_F6, Qt::Key_F8,
                         Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12};
     for (const int key : keys) {
         auto* s = new QShortcut(QKeySequence(key), this);
@@ -273,7 +277,8 @@ bool TF_ExpedicaoNovoDetalhe::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::KeyPress) {
                 QApplication::clipboard()->clear();
                 if (paste)
-                    m_detail.mensagens.MostraMensagem(QStringLiteral("Atenção! Usuário sem permissão para Expedição Manual!!"), 18);
+                    m_detail.mensagens.MostraMensagem(
+                        QStringLiteral("Atenção! Usuário sem permissão para Expedição Manual!!"), 18);
             }
             event->accept();
             return true;
@@ -292,7 +297,8 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(int key, Qt::KeyboardModifiers modifie
     const auto toggle = [&](QCheckBox* box) { box->setChecked(!box->isChecked()); };
     if (key == Qt::Key_E && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
         if (!m_detail.permiteCodBarManual) {
-            m_detail.mensagens.MostraMensagem(QStringLiteral("Atenção! Usuário sem permissão para Expedição Manual!!"), 18);
+            m_detail.mensagens.MostraMensagem(QStringLiteral("Atenção! Usuário sem permissão para Expedição Manual!!"),
+                                              18);
             return;
         }
         QString typed;
@@ -301,7 +307,8 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(int key, Qt::KeyboardModifiers modifie
             typed.clear();
         typed = typed.trimmed();
         if (typed.isEmpty()) {
-            m_detail.mensagens.MostraMensagem(QStringLiteral("Código de Barras não informado. Processo cancelado !"), 22);
+            m_detail.mensagens.MostraMensagem(QStringLiteral("Código de Barras não informado. Processo cancelado !"),
+                                              22);
             return;
         }
         if (processaPacote)
@@ -385,8 +392,9 @@ void TF_ExpedicaoNovoDetalhe::B_EstoqueFisicoClick()
                      QStringLiteral("Atenção! É necessário selecionar um produto para efetuar a consulta!"));
         return;
     }
-    const QVariant sequencialProduto = session().services.lookupValue(
-        QStringLiteral("ZARLO_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("CODIGO_PRODUTO"), produto);
+    const QVariant sequencialProduto =
+        session().services.lookupValue(QStringLiteral("ZARLO_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"),
+                                       QStringLiteral("CODIGO_PRODUTO"), produto);
     const int almoxarifado = m_detail.Q_Parametro_Venda.rowCount() > 0
                                  ? m_detail.Q_Parametro_Venda.value(QStringLiteral("almoxarifado_padrao")).toInt()
                                  : 0;
@@ -409,8 +417,9 @@ void TF_ExpedicaoNovoDetalhe::b_liberar_faturamentoClick()
 void TF_ExpedicaoNovoDetalhe::B_ManualClick()
 {
     if (!m_detail.permiteCodBarManual) {
-        seam::inform(session().ui.dialogs,
-                     QStringLiteral("Atenção! O Usuário não tem permissão para informar Manualmente o Código de Barras"));
+        seam::inform(
+            session().ui.dialogs,
+            QStringLiteral("Atenção! O Usuário não tem permissão para informar Manualmente o Código de Barras"));
         return;
     }
     if (NumEdit4->text().toDouble() == 0)

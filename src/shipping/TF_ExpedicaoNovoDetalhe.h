@@ -48,16 +48,16 @@ public:
     QLabel* LabelPlaca = nullptr;
     QLabel* LabelTotalPedidoUnd = nullptr;
     QLabel* LabelTotalPedidoPeso = nullptr;
-    QGroupBox* GroupBox4 = nullptr;  // "Pedido"
+    QGroupBox* GroupBox4 = nullptr; // "Pedido"
     QLabel* LabelPedidoUnd = nullptr;
     QLabel* LabelPedidoPeso = nullptr;
     QLabel* LabelExpedidoUnd = nullptr;
     QLabel* LabelExpedidoPeso = nullptr;
     QLabel* LabelPesoTotalGeral = nullptr;
-    QGroupBox* GroupBox5 = nullptr;  // "Romaneio (total)"
+    QGroupBox* GroupBox5 = nullptr; // "Romaneio (total)"
     QLabel* LabelRomaneioUnd = nullptr;
     QLabel* LabelRomaneioPeso = nullptr;
-    QLabel* Label5 = nullptr;  // "Carregado"
+    QLabel* Label5 = nullptr; // "Carregado"
     QLabel* DBText10 = nullptr;
     QGroupBox* gbCapacidadeVeiculo = nullptr;
     QLabel* LabelCapacidade = nullptr;
@@ -85,13 +85,13 @@ public:
 
     // Weighing.
     QWidget* Panel2 = nullptr;
-    QLineEdit* NumEdit1 = nullptr;  // lot
-    QLineEdit* NumEdit3 = nullptr;  // product
-    QLineEdit* NumEdit2 = nullptr;  // tare
-    QLineEdit* NumEdit4 = nullptr;  // pieces
+    QLineEdit* NumEdit1 = nullptr; // lot
+    QLineEdit* NumEdit3 = nullptr; // product
+    QLineEdit* NumEdit2 = nullptr; // tare
+    QLineEdit* NumEdit4 = nullptr; // pieces
     QLineEdit* nedtFatorPesagem = nullptr;
     QCheckBox* chktarafixa = nullptr;
-    QLabel* Label18 = nullptr;  // product description
+    QLabel* Label18 = nullptr; // product description
     QLabel* LabelPesoBruto = nullptr;
     QLabel* LabelPesoTara = nullptr;
     QLabel* LabelPesoLiquido = nullptr;
@@ -102,10 +102,10 @@ public:
     QComboBox* DBLookupLinhaProducao = nullptr;
 
     // Grids.
-    QTableView* DBGrid2 = nullptr;  // orders
-    QTableView* DBGrid1 = nullptr;  // items
+    QTableView* DBGrid2 = nullptr; // orders
+    QTableView* DBGrid1 = nullptr; // items
     QGroupBox* GB_Composicao = nullptr;
-    QTableView* DBGrid3 = nullptr;  // composition
+    QTableView* DBGrid3 = nullptr; // composition
 
     // Actions.
     QPushButton* b_detalhe = nullptr;
@@ -184,5 +184,5 @@ private:
     DatasetModel* m_itens = nullptr;
     DatasetModel* m_composicao = nullptr;
     bool m_shown = false;
-    bool m_lendoCodigo = false;  // a code of the barcode field is being read
+    bool m_lendoCodigo = false; // a code of the barcode field is being read
 };

@@ -48,15 +48,15 @@ void TF_ExpedicaoNovoDetalheItens::build()
     // The rows in the logic's colours.
     addGrid(m_logic.Q_ItensExpedidos,
             {
-        {QStringLiteral("numero_caixa"), QStringLiteral("Etiqueta"), {}, left, false, false},
-        {QStringLiteral("codigo_produto"), QStringLiteral("Produto"), {}, left, false, false},
-        {QStringLiteral("descricao_produto"), QStringLiteral("Descrição"), {}, left, false, false},
-        {QStringLiteral("peso"), QStringLiteral("Peso"), pictureColumn(kPeso), right, false, false},
-        {QStringLiteral("quantidade"), QStringLiteral("Qtde"), pictureColumn(kQuantidade), right, false, false},
-        {QStringLiteral("data_producao"), QStringLiteral("Data Produção"), {}, center, false, false},
-        {QStringLiteral("id_lote"), QStringLiteral("Lote"), {}, left, false, false},
-        {QStringLiteral("id_item_recepcao_produto"), QStringLiteral("Recepção"), {}, right, false, false},
-        {QStringLiteral("id_item_pedido_lote"), QStringLiteral("Registro"), {}, right, false, false},
+                {QStringLiteral("numero_caixa"), QStringLiteral("Etiqueta"), {}, left, false, false},
+                {QStringLiteral("codigo_produto"), QStringLiteral("Produto"), {}, left, false, false},
+                {QStringLiteral("descricao_produto"), QStringLiteral("Descrição"), {}, left, false, false},
+                {QStringLiteral("peso"), QStringLiteral("Peso"), pictureColumn(kPeso), right, false, false},
+                {QStringLiteral("quantidade"), QStringLiteral("Qtde"), pictureColumn(kQuantidade), right, false, false},
+                {QStringLiteral("data_producao"), QStringLiteral("Data Produção"), {}, center, false, false},
+                {QStringLiteral("id_lote"), QStringLiteral("Lote"), {}, left, false, false},
+                {QStringLiteral("id_item_recepcao_produto"), QStringLiteral("Recepção"), {}, right, false, false},
+                {QStringLiteral("id_item_pedido_lote"), QStringLiteral("Registro"), {}, right, false, false},
             },
             QSize(720, 280), [this](int row) { return m_logic.rowColor(row); });
 

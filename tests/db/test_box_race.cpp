@@ -29,7 +29,8 @@ constexpr int kBoxes = 60;
 
 // The demo plant with an order of picanha boxes on manifest 7001, the
 // layout of an 11-digit box label and the boxes in stock.
-const QString kFixtures = QStringLiteral(R"SQL(
+const QString kFixtures =
+    QStringLiteral(R"SQL(
 -- The test's own layouts and label settings replace the demo plant's.
 DELETE FROM zarlo_pcp.item_parametro_codigo_barras;
 DELETE FROM zarlo_pcp.parametro_codigo_barras;
@@ -40,13 +41,11 @@ INSERT INTO zarlo_pcp.item_parametro_codigo_barras (id_parametro_codigo_barras, 
 VALUES (9201, 'NUMERO_CAIXA', 1, 11);
 UPDATE zarlo.config_zarlo SET utiliza_validacao_carga_exped = 0;
 UPDATE zarlo_ven.parametros SET ativa_controle_log_etiqueta = 0 WHERE codigo_empresa = 1;
-)SQL") + plantrows::order(790201, 7001) +
-                          plantrows::orderItems({{79020101, 790201, 1001, 1000, 'U'}}) +
-                          plantrows::boxesInStock(QStringLiteral("8700000 + g"),
-                                                  QStringLiteral("'78' || lpad((8700000 + g)::text, 9, '0')"),
-                                                  QStringLiteral("1001"), QStringLiteral("20 + g / 100.0"),
-                                                  QStringLiteral("FROM generate_series(1, 60) g"));
-
+)SQL") +
+    plantrows::order(790201, 7001) + plantrows::orderItems({{79020101, 790201, 1001, 1000, 'U'}}) +
+    plantrows::boxesInStock(QStringLiteral("8700000 + g"), QStringLiteral("'78' || lpad((8700000 + g)::text, 9, '0')"),
+                            QStringLiteral("1001"), QStringLiteral("20 + g / 100.0"),
+                            QStringLiteral("FROM generate_series(1, 60) g"));
 
 QString boxNumber(int i)
 {
@@ -143,7 +142,8 @@ TEST_F(BoxRaceTest, TwoStationsReadingTheSameBoxesShipEachBoxOnce)
         EXPECT_EQ(y.vErro, !y.gravou);
         winsFirst += x.gravou ? 1 : 0;
         EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT count(*) FROM zarlo_ven.item_pedido_lote "
-                                                     "WHERE numero_caixa = '%1'").arg(boxNumber(i + 1)))
+                                                     "WHERE numero_caixa = '%1'")
+                                          .arg(boxNumber(i + 1)))
                       .toInt(),
                   1);
     }

@@ -23,21 +23,21 @@ namespace {
 
 using State = RecordView::State;
 
-const QString kSelect = QStringLiteral(
-    "SELECT id, valor, nome, data, foto, ativo FROM zarlo_teste.item WHERE id >= :MINIMO ORDER BY id");
-const QString kModify = QStringLiteral(
-    "UPDATE zarlo_teste.item SET id = :ID, valor = :VALOR, nome = :NOME, data = :DATA, foto = :FOTO,"
-    " ativo = :ATIVO WHERE id = :OLD_ID");
-const QString kInsert = QStringLiteral(
-    "INSERT INTO zarlo_teste.item (id, valor, nome, data, foto, ativo)"
-    " VALUES (:ID, :VALOR, :NOME, :DATA, :FOTO, COALESCE(:ATIVO::smallint, 0))");
+const QString kSelect =
+    QStringLiteral("SELECT id, valor, nome, data, foto, ativo FROM zarlo_teste.item WHERE id >= :MINIMO ORDER BY id");
+const QString kModify =
+    QStringLiteral("UPDATE zarlo_teste.item SET id = :ID, valor = :VALOR, nome = :NOME, data = :DATA, foto = :FOTO,"
+                   " ativo = :ATIVO WHERE id = :OLD_ID");
+const QString kInsert = QStringLiteral("INSERT INTO zarlo_teste.item (id, valor, nome, data, foto, ativo)"
+                                       " VALUES (:ID, :VALOR, :NOME, :DATA, :FOTO, COALESCE(:ATIVO::smallint, 0))");
 const QString kDelete = QStringLiteral("DELETE FROM zarlo_teste.item WHERE id = :OLD_ID");
 
 // The committed rows of the table as "id:nome", in key order.
 QString stored()
 {
-    return testdb::adminScalar(QStringLiteral(
-                                   "SELECT coalesce(string_agg(id || ':' || nome, ' ' ORDER BY id), '') FROM zarlo_teste.item"))
+    return testdb::adminScalar(
+               QStringLiteral(
+                   "SELECT coalesce(string_agg(id || ':' || nome, ' ' ORDER BY id), '') FROM zarlo_teste.item"))
         .toString();
 }
 
@@ -63,10 +63,14 @@ DatasetModel::Column column(const char* field, const char* caption)
 const char* stateName(State s)
 {
     switch (s) {
-    case State::Inactive: return "Inactive";
-    case State::Browse: return "Browse";
-    case State::Edit: return "Edit";
-    case State::Insert: return "Insert";
+    case State::Inactive:
+        return "Inactive";
+    case State::Browse:
+        return "Browse";
+    case State::Edit:
+        return "Edit";
+    case State::Insert:
+        return "Insert";
     }
     return "?";
 }
@@ -107,7 +111,7 @@ class DatasetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static bool done = false;  // the grid tests share the table
+        static bool done = false; // the grid tests share the table
         if (done)
             return;
         done = true;
@@ -121,12 +125,11 @@ protected:
 
     static void resetRows()
     {
-        testdb::adminExec(QStringLiteral(
-            "TRUNCATE zarlo_teste.item;"
-            "INSERT INTO zarlo_teste.item VALUES"
-            "  (1, 10.50, 'alfa', '2026-03-01', '\\x0102', 0),"
-            "  (2, 20, 'beta', NULL, NULL, 1),"
-            "  (3, NULL, 'gama', '2026-03-03', NULL, 0);"));
+        testdb::adminExec(QStringLiteral("TRUNCATE zarlo_teste.item;"
+                                         "INSERT INTO zarlo_teste.item VALUES"
+                                         "  (1, 10.50, 'alfa', '2026-03-01', '\\x0102', 0),"
+                                         "  (2, 20, 'beta', NULL, NULL, 1),"
+                                         "  (3, NULL, 'gama', '2026-03-03', NULL, 0);"));
     }
 
     void SetUp() override
@@ -212,7 +215,7 @@ TEST_F(DatasetTest, OpensWithItsParametersAndMovesBetweenRows)
     EXPECT_EQ(ds.value(QStringLiteral("foto")).toByteArray(), QByteArray("\x01\x02", 2));
     EXPECT_TRUE(ds.value(1, 3).isNull());
     EXPECT_TRUE(ds.value(2, 1).isNull());
-    EXPECT_TRUE(ds.value(3, 0).isNull());  // past the last row
+    EXPECT_TRUE(ds.value(3, 0).isNull()); // past the last row
     EXPECT_FALSE(ds.isNull(QStringLiteral("ativo")));
 
     // Moving announces each new row once; staying on the row announces nothing.
@@ -295,7 +298,7 @@ TEST_F(DatasetTest, WithoutCachedUpdatesEachPostAndRemoveWritesAtOnce)
     EXPECT_EQ(ds.rowCount(), 4);
     for (int c = 0; c < ds.columnCount(); ++c)
         EXPECT_TRUE(ds.value(c).isNull()) << c;
-    EXPECT_THROW(ds.insert(), AppError);  // one new row at a time
+    EXPECT_THROW(ds.insert(), AppError); // one new row at a time
     ds.cancel();
     EXPECT_EQ(ds.state(), State::Browse);
     EXPECT_EQ(rowsOf(ds), QStringLiteral("11:onze 2:beta 3:gama"));
@@ -312,10 +315,11 @@ TEST_F(DatasetTest, WithoutCachedUpdatesEachPostAndRemoveWritesAtOnce)
     ds.setValue(QStringLiteral("foto"), QByteArray("\x00\xff'\\", 4));
     ds.setValue(QStringLiteral("ativo"), 1);
     ds.post();
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT valor || ' ' || data || ' ' || encode(foto, 'hex') || ' ' || ativo"
-                                                 " FROM zarlo_teste.item WHERE id = 4"))
-                  .toString(),
-              QStringLiteral("4.25 2026-04-01 00ff275c 1"));
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT valor || ' ' || data || ' ' || encode(foto, 'hex') || ' ' || ativo"
+                                           " FROM zarlo_teste.item WHERE id = 4"))
+            .toString(),
+        QStringLiteral("4.25 2026-04-01 00ff275c 1"));
 
     // A post refused by beforePost or by the server leaves the row being edited, unwritten.
     ds.beforePost = refuseEmptyName;
@@ -377,7 +381,7 @@ TEST_F(DatasetTest, CachedUpdatesAreWrittenOnlyByApplyUpdates)
     ds.setValue(QStringLiteral("id"), 5);
     ds.setValue(QStringLiteral("nome"), QStringLiteral("cinco"));
     ds.post();
-    ds.setValue(QStringLiteral("valor"), 5.5);  // a new row edited again is still a new row
+    ds.setValue(QStringLiteral("valor"), 5.5); // a new row edited again is still a new row
     ds.post();
     // An edit that changes nothing is no change.
     ds.setCurrentRow(1);
@@ -389,7 +393,7 @@ TEST_F(DatasetTest, CachedUpdatesAreWrittenOnlyByApplyUpdates)
     ds.applyUpdates();
     EXPECT_EQ(stored(), QStringLiteral("3:gama 5:cinco 10:dez"));
     EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT valor FROM zarlo_teste.item WHERE id = 5")).toDouble(), 5.5);
-    EXPECT_TRUE(ds.hasPendingUpdates());  // until they are committed
+    EXPECT_TRUE(ds.hasPendingUpdates()); // until they are committed
     ds.commitUpdates();
     EXPECT_FALSE(ds.hasPendingUpdates());
 
@@ -424,15 +428,16 @@ TEST_F(DatasetTest, FailedApplyUpdatesLeavesThePendingChangesForARetry)
         ds.post();
         ds.append();
         ds.setValue(QStringLiteral("id"), 5);
-        ds.setValue(QStringLiteral("nome"), QStringLiteral("alfa"));  // taken
+        ds.setValue(QStringLiteral("nome"), QStringLiteral("alfa")); // taken
         ds.post();
 
         EXPECT_THROW(ds.applyUpdates(), DatabaseError);
         EXPECT_TRUE(ds.hasPendingUpdates());
         EXPECT_EQ(stored(), QStringLiteral("1:alfa 2:beta 3:gama"));
         // The session is still usable and holds none of the failed writes.
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM zarlo_teste.item")).toString(),
-                  QStringLiteral("1,2,3"));
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM zarlo_teste.item")).toString(),
+            QStringLiteral("1,2,3"));
         EXPECT_EQ(db.inTransaction(), insideTransaction);
 
         ds.setValue(QStringLiteral("nome"), QStringLiteral("epsilon"));
@@ -453,14 +458,14 @@ TEST_F(DatasetTest, CancelUpdatesPutsBackTheRowsAsRead)
     ds.setValue(QStringLiteral("nome"), QStringLiteral("um"));
     ds.post();
     ds.next();
-    ds.remove();  // 2
-    ds.insert();  // after 3
+    ds.remove(); // 2
+    ds.insert(); // after 3
     ds.setValue(QStringLiteral("id"), 7);
     ds.setValue(QStringLiteral("nome"), QStringLiteral("sete"));
     ds.post();
     ds.first();
-    ds.remove();  // 1, already changed
-    ds.setValue(QStringLiteral("valor"), 1);  // 3, being edited
+    ds.remove();                             // 1, already changed
+    ds.setValue(QStringLiteral("valor"), 1); // 3, being edited
     ASSERT_EQ(rowsOf(ds), QStringLiteral("3:gama 7:sete"));
 
     SignalLog log(ds);
@@ -537,10 +542,10 @@ TEST_F(DatasetTest, MovingToAnotherRowPostsTheEditAndDropsAnUntouchedNewRow)
 TEST_F(DatasetTest, RecordModifiedTestSeesTheDatasetsStateAndBlobs)
 {
     const auto modified = [this] { return SharedServices::isRecordModified(&ds); };
-    EXPECT_FALSE(modified());  // closed
+    EXPECT_FALSE(modified()); // closed
     ds.setParam(QStringLiteral("minimo"), 1000);
     ds.open();
-    EXPECT_FALSE(modified());  // no rows
+    EXPECT_FALSE(modified()); // no rows
     ds.setParam(QStringLiteral("minimo"), 0);
     ds.setCachedUpdates(true);
     ds.open();
@@ -581,8 +586,9 @@ TEST_F(DatasetTest, RecordModifiedTestSeesTheDatasetsStateAndBlobs)
     ds.setValue(QStringLiteral("ativo"), 0);
     EXPECT_TRUE(modified());
     ds.cancel();
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT encode(foto, 'hex') FROM zarlo_teste.item WHERE id = 1")).toString(),
-              QStringLiteral("0103"));
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT encode(foto, 'hex') FROM zarlo_teste.item WHERE id = 1")).toString(),
+        QStringLiteral("0103"));
 }
 
 TEST_F(DatasetTest, ClosesWhenTheConnectionIsDetached)
@@ -819,7 +825,7 @@ TEST_F(GridTest, GridAndDatasetKeepTheSameCurrentRow)
     ds.first();
     ds.insert();
     ASSERT_EQ(gridRow(), 1);
-    click(2);  // "beta", shown below the new row
+    click(2); // "beta", shown below the new row
     EXPECT_EQ(ds.rowCount(), 3);
     EXPECT_EQ(ds.value(QStringLiteral("nome")).toString(), QStringLiteral("beta"));
     EXPECT_EQ(gridRow(), ds.currentRow());

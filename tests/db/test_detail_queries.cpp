@@ -14,7 +14,6 @@
 #include <QSqlRecord>
 #include <QVariantMap>
 
-
 namespace {
 
 // The plant: company 1 with warehouses 10 and 11 (both holding the same
@@ -212,7 +211,10 @@ protected:
         return rows;
     }
 
-    static QStringList columnsOf(const QList<Row>& rows) { return rows.isEmpty() ? QStringList() : rows.first().keys(); }
+    static QStringList columnsOf(const QList<Row>& rows)
+    {
+        return rows.isEmpty() ? QStringList() : rows.first().keys();
+    }
 
     static QList<qint64> keys(const QList<Row>& rows, const QString& column)
     {
@@ -240,12 +242,32 @@ TEST_F(DetailQueriesTest, OrdersOfTheManifestWithTheirCounts)
     // orders by order key.
     ASSERT_EQ(keys(rows, "sequencial_pedido"), (QList<qint64>{1001, 1002, 1005, 1006}));
     expectColumns(columnsOf(rows),
-                  {"sequencial_pedido", "numero_pedido", "ordem_carregamento", "observacao", "codigo_cliente", "cliente",
-                   "cgc", "situacao", "representante", "ordem_carregamento_romaneio", "sq_nota_saida_devolucao",
-                   "pedidos", "expedidos", "tem_item_lote", "liberado", "itens_expedido", "remessa_armazenagem",
-                   "retorno_benef_terceiro", "almoxarifado_exp_carne_osso", "codigo_almoxarifado_terceiro",
-                   "id_endereco_almox_terceiro", "fechado", "layout_etq_cliente_expedicao",
-                   "situacao_sefaz_expedicao", "situacao_sefaz_remessa", "expedido"},
+                  {"sequencial_pedido",
+                   "numero_pedido",
+                   "ordem_carregamento",
+                   "observacao",
+                   "codigo_cliente",
+                   "cliente",
+                   "cgc",
+                   "situacao",
+                   "representante",
+                   "ordem_carregamento_romaneio",
+                   "sq_nota_saida_devolucao",
+                   "pedidos",
+                   "expedidos",
+                   "tem_item_lote",
+                   "liberado",
+                   "itens_expedido",
+                   "remessa_armazenagem",
+                   "retorno_benef_terceiro",
+                   "almoxarifado_exp_carne_osso",
+                   "codigo_almoxarifado_terceiro",
+                   "id_endereco_almox_terceiro",
+                   "fechado",
+                   "layout_etq_cliente_expedicao",
+                   "situacao_sefaz_expedicao",
+                   "situacao_sefaz_remessa",
+                   "expedido"},
                   "kPedidos");
 
     struct Expected {
@@ -344,13 +366,40 @@ TEST_F(DetailQueriesTest, ItemsWithTheirComputedColumns)
     const QList<Row> rows =
         select(detailsql::kItens, {{"SEQUENCIAL_PEDIDO", 1001}, {"CODIGO_EMPRESA", 1}, {"LOCAL", QVariant()}});
     expectColumns(columnsOf(rows),
-                  {"faixa_limite", "quantidade_minima", "quantidade_maxima", "tipo_unidade", "quantidade_und_pedido",
-                   "quantidade_peso_pedido", "quantidade_pedido", "pesado", "restante", "peso_total",
-                   "quantidade_total", "expedido", "liberado", "tem_item_lote", "composicao", "capote",
-                   "quantidade_geral_unidade", "quantidade_geral_peso", "total_pesado_und", "total_pesado_peso",
-                   "peso_total_geral", "peso_minimo_expedicao", "id_contrato", "id_tabela_pcp", "id_ordem_venda",
-                   "descricao_ov", "descricao_destino", "codigo_material", "codigo_produto", "descricao",
-                   "sequencial_item_pedido", "sequencial_produto", "tipo_unidade_medida", "quantidade_original",
+                  {"faixa_limite",
+                   "quantidade_minima",
+                   "quantidade_maxima",
+                   "tipo_unidade",
+                   "quantidade_und_pedido",
+                   "quantidade_peso_pedido",
+                   "quantidade_pedido",
+                   "pesado",
+                   "restante",
+                   "peso_total",
+                   "quantidade_total",
+                   "expedido",
+                   "liberado",
+                   "tem_item_lote",
+                   "composicao",
+                   "capote",
+                   "quantidade_geral_unidade",
+                   "quantidade_geral_peso",
+                   "total_pesado_und",
+                   "total_pesado_peso",
+                   "peso_total_geral",
+                   "peso_minimo_expedicao",
+                   "id_contrato",
+                   "id_tabela_pcp",
+                   "id_ordem_venda",
+                   "descricao_ov",
+                   "descricao_destino",
+                   "codigo_material",
+                   "codigo_produto",
+                   "descricao",
+                   "sequencial_item_pedido",
+                   "sequencial_produto",
+                   "tipo_unidade_medida",
+                   "quantidade_original",
                    "quantidade_corte"},
                   "kItens");
 
@@ -414,13 +463,14 @@ TEST_F(DetailQueriesTest, ItemsOfTheLinesOfOneShippingPlace)
     const QList<qint64> all{11, 18, 19, 13, 16, 17, 12};
     EXPECT_EQ(items(QVariant()), all);
     EXPECT_EQ(items(QString()), all);
-    EXPECT_EQ(items(QStringLiteral("")), all);  // empty text is no place, as Oracle reads it
+    EXPECT_EQ(items(QStringLiteral("")), all); // empty text is no place, as Oracle reads it
     // a line without a place counts as place 1
     EXPECT_EQ(items(1), (QList<qint64>{11, 18, 19, 13, 16, 17}));
     EXPECT_EQ(items(2), (QList<qint64>{12}));
     EXPECT_EQ(items(QStringLiteral("2")), (QList<qint64>{12}));
 
-    const QList<Row> place1 = select(detailsql::kItens, {{"SEQUENCIAL_PEDIDO", 1001}, {"CODIGO_EMPRESA", 1}, {"LOCAL", 1}});
+    const QList<Row> place1 =
+        select(detailsql::kItens, {{"SEQUENCIAL_PEDIDO", 1001}, {"CODIGO_EMPRESA", 1}, {"LOCAL", 1}});
     EXPECT_NUM(place1.first()["quantidade_geral_unidade"], 3 + 2 + 4);
     EXPECT_NUM(place1.first()["total_pesado_und"], 3);
 }
@@ -455,19 +505,18 @@ TEST_F(DetailQueriesTest, CompositionOfAWeightKitWithSubstitutesAndACapote)
 {
     const QList<Row> rows = select(detailsql::kComposicao, {{"SEQUENCIAL_ITEM_PEDIDO", 16}, {"CODIGO_EMPRESA", 1}});
     expectColumns(columnsOf(rows),
-                  {"quantidade_pedido", "quantidade_expedido", "total_peso", "qtde_pecas_capote",
-                   "quantidade_restante", "expedido", "capote", "percentual_peso", "sequencial_produto",
-                   "codigo_produto", "descricao"},
+                  {"quantidade_pedido", "quantidade_expedido", "total_peso", "qtde_pecas_capote", "quantidade_restante",
+                   "expedido", "capote", "percentual_peso", "sequencial_produto", "codigo_produto", "descricao"},
                   "kComposicao");
     // 55 kg of a 10 kg kit = 5 kits (truncated, not 5.5 or 6); the composition
     // of warehouse 11 repeats warehouse 10's and counts once.
     expectParts(rows, {
-        // capote: 3 pieces each; PALETA x2, PALETA SIMILAR, ACEM shipped = 4/3
-        {210, 5, 4.0 / 3, 7.5, 3, 5 - 4.0 / 3, 1, 0},
-        {202, 5, 1, 3, 0, 4, 0, 0},
-        // 2 per kit; PICANHA x2 and the substituted PICANHA SIMILAR
-        {201, 10, 3, 12.2, 0, 7, 0, 0},
-    });
+                          // capote: 3 pieces each; PALETA x2, PALETA SIMILAR, ACEM shipped = 4/3
+                          {210, 5, 4.0 / 3, 7.5, 3, 5 - 4.0 / 3, 1, 0},
+                          {202, 5, 1, 3, 0, 4, 0, 0},
+                          // 2 per kit; PICANHA x2 and the substituted PICANHA SIMILAR
+                          {201, 10, 3, 12.2, 0, 7, 0, 0},
+                      });
     EXPECT_EQ(rows[2]["codigo_produto"].toString(), QStringLiteral("201"));
     EXPECT_NUM(rows[2]["percentual_peso"], 40);
 
@@ -533,8 +582,8 @@ TEST_F(DetailQueriesTest, VehicleLoadOfTheMasterAndItsChildren)
         EXPECT_EQ(r["id_pesagem"].toLongLong(), 501);
         EXPECT_EQ(r["sequencial_romaneio"].toLongLong(), 1);
     }
-    EXPECT_TRUE(select(detailsql::kDadosVeiculo, {{"SEQUENCIAL_ROMANEIO", 2}}).isEmpty());  // no weighing
-    EXPECT_TRUE(select(detailsql::kDadosVeiculo, {{"SEQUENCIAL_ROMANEIO", 4}}).isEmpty());  // unknown plate
+    EXPECT_TRUE(select(detailsql::kDadosVeiculo, {{"SEQUENCIAL_ROMANEIO", 2}}).isEmpty()); // no weighing
+    EXPECT_TRUE(select(detailsql::kDadosVeiculo, {{"SEQUENCIAL_ROMANEIO", 4}}).isEmpty()); // unknown plate
 }
 
 // --- Parameters, product, lines, lots ---
@@ -551,7 +600,8 @@ TEST_F(DetailQueriesTest, CompanyParameters)
     EXPECT_TRUE(select(detailsql::kParametroVenda, {{"CODIGO_EMPRESA", 2}}).isEmpty());
 
     for (int balanca : {0, 1}) {
-        const QList<Row> pcp = select(detailsql::kParametrosProducao, {{"CODIGO_EMPRESA", 1}, {"possuiBalanca", balanca}});
+        const QList<Row> pcp =
+            select(detailsql::kParametrosProducao, {{"CODIGO_EMPRESA", 1}, {"possuiBalanca", balanca}});
         ASSERT_EQ(pcp.size(), 1);
         EXPECT_EQ(pcp[0]["utiliza_quarteio_expedicao"].toInt(), balanca) << balanca;
         EXPECT_EQ(pcp[0]["utiliza_quebra_frio_expedicao"].toInt(), 1);
@@ -577,10 +627,11 @@ TEST_F(DetailQueriesTest, ProductDetails)
     // 101: individual 0.2 + collective 0.5 + box 1.5; 15 % of 20 kg
     // 102: no packaging; 10 % of 1 kg; label-less ('A' and 'S')
     // 104: no gross weight, no limit
-    for (const Case& c : {Case{" 101 ", 2.2, 3, "T", 0, 1}, Case{"102", 0, 0.1, "C", 1, 0},
-                          Case{"104", 0, 0, "T", 0, 1}}) {
+    for (const Case& c :
+         {Case{" 101 ", 2.2, 3, "T", 0, 1}, Case{"102", 0, 0.1, "C", 1, 0}, Case{"104", 0, 0, "T", 0, 1}}) {
         SCOPED_TRACE(c.codigo);
-        const QList<Row> rows = select(detailsql::kDetalhesProduto, {{"CODIGO_PRODUTO", QString::fromLatin1(c.codigo)}});
+        const QList<Row> rows =
+            select(detailsql::kDetalhesProduto, {{"CODIGO_PRODUTO", QString::fromLatin1(c.codigo)}});
         ASSERT_EQ(rows.size(), 1);
         const Row& r = rows[0];
         EXPECT_NUM(r["tara"], c.tara);
@@ -607,14 +658,18 @@ TEST_F(DetailQueriesTest, ProductionLinesOfTheUserAndTheDefaultLine)
               (QList<qint64>{2, 1}));
     const QList<Row> padrao = select(detailsql::kLinhaPadrao, {{"CODIGO_EMPRESA", 1}});
     ASSERT_EQ(padrao.size(), 1);
-    EXPECT_EQ(padrao[0]["id_linha_producao"].toInt(), 2);  // not the inactive line 3
+    EXPECT_EQ(padrao[0]["id_linha_producao"].toInt(), 2); // not the inactive line 3
     EXPECT_EQ(keys(select(detailsql::kLinhaPadrao, {{"CODIGO_EMPRESA", 2}}), "id_linha_producao"), (QList<qint64>{6}));
 }
 
 TEST_F(DetailQueriesTest, LotParameters)
 {
-    EXPECT_EQ(db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", 1}, {"NUMERO_LOTE", QStringLiteral("11")}}).toInt(), 2);
-    EXPECT_EQ(db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", 1}, {"NUMERO_LOTE", QStringLiteral(" 10 ")}}).toInt(), 1);
+    EXPECT_EQ(
+        db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", 1}, {"NUMERO_LOTE", QStringLiteral("11")}}).toInt(),
+        2);
+    EXPECT_EQ(
+        db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", 1}, {"NUMERO_LOTE", QStringLiteral(" 10 ")}}).toInt(),
+        1);
     EXPECT_EQ(db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", 1}, {"NUMERO_LOTE", 14}}).toInt(), 5);
     EXPECT_TRUE(db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", 1}, {"NUMERO_LOTE", 13}}).isNull());
 }
@@ -630,7 +685,7 @@ TEST_F(DetailQueriesTest, LookupsOfTheWeighingFields)
     QStringList codigos;
     for (const Row& r : produtos)
         codigos << r[detailsql::kProdutosTendalResultado].toString();
-    EXPECT_EQ(codigos, (QStringList{"101", "201", "104"}));  // ALCATRA, PICANHA, SEM PESO BRUTO
+    EXPECT_EQ(codigos, (QStringList{"101", "201", "104"})); // ALCATRA, PICANHA, SEM PESO BRUTO
     EXPECT_TRUE(produtos[0].contains(QStringLiteral("Descrição")));
 
     // The lookup dialog's search works on the captions.
@@ -639,13 +694,13 @@ TEST_F(DetailQueriesTest, LookupsOfTheWeighingFields)
     ds.setParam(QStringLiteral("CODIGO_EMPRESA"), 1);
     ds.open();
     const lookup::Columns columns = LookupQuery::columnsOf(ds);
-    const QString wrapped = lookup::wrapStatement(detailsql::kLotesTendal, lookup::Shape::Plain, columns,
-                                                  detailsql::kLotesTendalResultado);
-    const lookup::SearchStatement search = lookup::applySearch(
-        wrapped, columns,
-        {QStringLiteral("Descrição"), lookup::Operator::Containing, lookup::TextCase::Upper, QStringLiteral("tendal 2")});
-    const QList<Row> found =
-        select(search.sql, {{"CODIGO_EMPRESA", 1}, {lookup::kSearchParam, search.value}});
+    const QString wrapped =
+        lookup::wrapStatement(detailsql::kLotesTendal, lookup::Shape::Plain, columns, detailsql::kLotesTendalResultado);
+    const lookup::SearchStatement search =
+        lookup::applySearch(wrapped, columns,
+                            {QStringLiteral("Descrição"), lookup::Operator::Containing, lookup::TextCase::Upper,
+                             QStringLiteral("tendal 2")});
+    const QList<Row> found = select(search.sql, {{"CODIGO_EMPRESA", 1}, {lookup::kSearchParam, search.value}});
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0][detailsql::kLotesTendalResultado].toInt(), 14);
 }
@@ -656,16 +711,17 @@ TEST_F(DetailQueriesTest, PendingReleasesOfTheManifestAreCancelled)
 {
     db.begin();
     QSqlQuery q = db.exec(detailsql::kCancelaLiberacoes, {{"SEQUENCIAL_ROMANEIO", 1}});
-    EXPECT_EQ(q.numRowsAffected(), 3);  // items 11 (2) and 12 (1)
+    EXPECT_EQ(q.numRowsAffected(), 3); // items 11 (2) and 12 (1)
     const auto liberacao = [&](int id) {
-        return db.scalar(QStringLiteral("SELECT liberacao FROM zarlo_ven.item_pedido_log WHERE id_item_pedido_log = :ID"),
-                         {{"ID", id}})
+        return db
+            .scalar(QStringLiteral("SELECT liberacao FROM zarlo_ven.item_pedido_log WHERE id_item_pedido_log = :ID"),
+                    {{"ID", id}})
             .toInt();
     };
     EXPECT_EQ(liberacao(1), 0);
     EXPECT_EQ(liberacao(4), 0);
-    EXPECT_EQ(liberacao(5), 1);  // the re-delivery keeps its release
-    EXPECT_EQ(liberacao(6), 1);  // another manifest
+    EXPECT_EQ(liberacao(5), 1); // the re-delivery keeps its release
+    EXPECT_EQ(liberacao(6), 1); // another manifest
     EXPECT_EQ(select(detailsql::kPedidos, {{"SEQUENCIAL_ROMANEIO", 1}})[0]["liberado"].toInt(), 0);
     db.rollback();
 }
@@ -679,15 +735,15 @@ TEST_F(DetailQueriesTest, ProductTareOverloads)
         QVariant expected;
     };
     const QList<Case> cases{
-        {"zarlo_ven.peso_bruto_produto(101, 0)", 2.2},           // 0.2 + 0.5 + 1.5
-        {"zarlo_ven.peso_bruto_produto(101, 0, 3)", 2.6},        // 0.2 x 3 + 0.5 + 1.5
-        {"zarlo_ven.peso_bruto_produto(101, 0, 3, 2)", 4.6},     // 0.2 x 3 + (0.5 + 1.5) x 2
+        {"zarlo_ven.peso_bruto_produto(101, 0)", 2.2},       // 0.2 + 0.5 + 1.5
+        {"zarlo_ven.peso_bruto_produto(101, 0, 3)", 2.6},    // 0.2 x 3 + 0.5 + 1.5
+        {"zarlo_ven.peso_bruto_produto(101, 0, 3, 2)", 4.6}, // 0.2 x 3 + (0.5 + 1.5) x 2
         {"zarlo_ven.peso_bruto_produto(101, 0, NULL, NULL)", 2.2},
-        {"zarlo_ven.peso_bruto_produto(102, 0)", 0.0},           // no packaging at all
-        {"zarlo_ven.peso_bruto_produto(999, 0)", QVariant()},    // unknown product
+        {"zarlo_ven.peso_bruto_produto(102, 0)", 0.0},        // no packaging at all
+        {"zarlo_ven.peso_bruto_produto(999, 0)", QVariant()}, // unknown product
         {"zarlo_ven.peso_bruto_produto_expedido(11)", 96.2},
-        {"zarlo_ven.peso_bruto_produto_expedido(12)", 12.1},     // an unlinked box found by its number
-        {"zarlo_ven.peso_bruto_produto_expedido(18)", 0.0},      // no labels
+        {"zarlo_ven.peso_bruto_produto_expedido(12)", 12.1}, // an unlinked box found by its number
+        {"zarlo_ven.peso_bruto_produto_expedido(18)", 0.0},  // no labels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -706,10 +762,11 @@ TEST_F(DetailQueriesTest, PartsOfAComposedProduct)
 {
     const auto parts = [&](const QString& almoxarifado) {
         QStringList out;
-        for (const Row& r : select(QStringLiteral("SELECT nivel, sequencial_produto_pai, sequencial_produto, codigo_produto, "
-                                                  "quantidade FROM zarlo_ven.pkg_produto__ppl_composicao(200, %1) "
-                                                  "ORDER BY nivel, sequencial_produto")
-                                       .arg(almoxarifado)))
+        for (const Row& r :
+             select(QStringLiteral("SELECT nivel, sequencial_produto_pai, sequencial_produto, codigo_produto, "
+                                   "quantidade FROM zarlo_ven.pkg_produto__ppl_composicao(200, %1) "
+                                   "ORDER BY nivel, sequencial_produto")
+                        .arg(almoxarifado)))
             out << QStringLiteral("%1:%2>%3 %4x%5")
                        .arg(r["nivel"].toInt())
                        .arg(r["sequencial_produto_pai"].toLongLong())

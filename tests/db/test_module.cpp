@@ -157,7 +157,8 @@ TEST_F(ModuleTest, DbSyncTakesTheHostSessionRowsInOrderOnTheHostConnection)
 
     // The module's statements run in the host's own session.
     ASSERT_TRUE(db().isAttached());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT pg_backend_pid()")), hostScalar(QStringLiteral("SELECT pg_backend_pid()")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT pg_backend_pid()")),
+              hostScalar(QStringLiteral("SELECT pg_backend_pid()")));
     EXPECT_EQ(db().connection().connectionName(), kHost);
 }
 
@@ -165,7 +166,7 @@ TEST_F(ModuleTest, DbSyncSetsTheLanguageFromTheSessionParameters)
 {
     struct Case {
         const char* label;
-        std::optional<QString> language;  // nullopt: no LANGUAGE row
+        std::optional<QString> language; // nullopt: no LANGUAGE row
         int active;
         const char* exitText;
     };
@@ -213,11 +214,9 @@ TEST_F(ModuleTest, DatabaseErrorReadingTheSessionRowsEscapesAndKeepsThePreviousP
         QString undo;
     };
     const Case cases[] = {
-        {"rows cannot be read",
-         QStringLiteral("ALTER VIEW zarlo.zarlo_session RENAME TO zarlo_session_fora"),
+        {"rows cannot be read", QStringLiteral("ALTER VIEW zarlo.zarlo_session RENAME TO zarlo_session_fora"),
          QStringLiteral("ALTER VIEW zarlo.zarlo_session_fora RENAME TO zarlo_session")},
-        {"rows cannot be consumed",
-         QStringLiteral("REVOKE DELETE ON zarlo.zarlo_session FROM zarlo_user"),
+        {"rows cannot be consumed", QStringLiteral("REVOKE DELETE ON zarlo.zarlo_session FROM zarlo_user"),
          QStringLiteral("GRANT DELETE ON zarlo.zarlo_session TO zarlo_user")},
     };
     for (const Case& c : cases) {
@@ -255,7 +254,7 @@ TEST(ModuleClock, ServerAndWorkstationMayDifferByThreeHoursAtMost)
     const QDateTime server(QDate(2024, 3, 5), QTime(14, 30, 0));
     struct Case {
         const char* label;
-        qint64 localMinusServer;  // seconds
+        qint64 localMinusServer; // seconds
         bool agree;
     };
     const Case cases[] = {
@@ -271,8 +270,10 @@ TEST(ModuleClock, ServerAndWorkstationMayDifferByThreeHoursAtMost)
         EXPECT_EQ(Module::clocksAgree(server, server.addSecs(c.localMinusServer)), c.agree);
     }
     // Across midnight: only the time between them counts.
-    EXPECT_TRUE(Module::clocksAgree(QDateTime(QDate(2024, 3, 5), QTime(23, 0)), QDateTime(QDate(2024, 3, 6), QTime(1, 30))));
-    EXPECT_FALSE(Module::clocksAgree(QDateTime(QDate(2024, 3, 5), QTime(23, 0)), QDateTime(QDate(2024, 3, 6), QTime(2, 30))));
+    EXPECT_TRUE(
+        Module::clocksAgree(QDateTime(QDate(2024, 3, 5), QTime(23, 0)), QDateTime(QDate(2024, 3, 6), QTime(1, 30))));
+    EXPECT_FALSE(
+        Module::clocksAgree(QDateTime(QDate(2024, 3, 5), QTime(23, 0)), QDateTime(QDate(2024, 3, 6), QTime(2, 30))));
 }
 
 TEST_F(ModuleTest, ModalScreenOpensOnlyWhenTheClocksAgree)
@@ -371,12 +372,11 @@ TEST_F(ModuleTest, ErrorsEscapingAHandlerReachThePresenterAfterDbSync)
     struct Case {
         const char* label;
         std::function<void(Database&)> fail;
-        const char* word;     // recognisable in the text the user reads
-        bool databaseError;   // the text shown is the database's, not the raw one
+        const char* word;   // recognisable in the text the user reads
+        bool databaseError; // the text shown is the database's, not the raw one
     };
     const Case cases[] = {
-        {"unique violation",
-         [](Database& d) { d.exec(QStringLiteral("INSERT INTO dup_teste VALUES (1)")); },
+        {"unique violation", [](Database& d) { d.exec(QStringLiteral("INSERT INTO dup_teste VALUES (1)")); },
          "duplicado", true},
         {"unique violation inside a transaction",
          [](Database& d) {
@@ -391,8 +391,8 @@ TEST_F(ModuleTest, ErrorsEscapingAHandlerReachThePresenterAfterDbSync)
          },
          "não está cadastrada", true},
         {"raised by the module",
-         [](Database&) { throw AppError(QStringLiteral("Sequence zarlo.sq_nenhuma não existe!")); },
-         "não existe", false},
+         [](Database&) { throw AppError(QStringLiteral("Sequence zarlo.sq_nenhuma não existe!")); }, "não existe",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

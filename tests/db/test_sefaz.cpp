@@ -50,11 +50,10 @@ struct Registration {
 QByteArray registryXml(const QString& cStat, const QString& xMotivo, const QList<Registration>& registrations = {},
                        const QString& padding = {})
 {
-    QString xml = QStringLiteral(
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                      "<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
-                      "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo><UF>SP</UF>"
-                      "<dhCons>2024-03-07T10:00:00-03:00</dhCons><cUF>35</cUF>")
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                 "<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
+                                 "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo><UF>SP</UF>"
+                                 "<dhCons>2024-03-07T10:00:00-03:00</dhCons><cUF>35</cUF>")
                       .arg(cStat, xMotivo);
     for (const Registration& r : registrations) {
         xml += QStringLiteral("<infCad><IE>%1</IE><CNPJ>12222222000122</CNPJ><UF>SP</UF><cSit>%2</cSit>"
@@ -122,11 +121,13 @@ protected:
         testdb::adminExec(QStringLiteral(
             "INSERT INTO zarlo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES"
             "  (1, 'Frigorífico Vale Verde Ltda', '11.222.333/0001-81');"
-            "INSERT INTO zarlo_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, edoc_grupo, edoc_usuario, edoc_senha)"
+            "INSERT INTO zarlo_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, edoc_grupo, edoc_usuario, "
+            "edoc_senha)"
             "  VALUES (1, '127.0.0.1', '1', 'FRIGORIFICO', 'edoc', 's3nh@-do:gateway');"
             "INSERT INTO zarlo_fin.cidade (descricao, codigo_municipio_ibge, uf) VALUES"
             "  ('SÃO PAULO', 3550308, 'SP'), ('SÃO PAULO DAS MISSÕES', 3550308, 'RS');"
-            "INSERT INTO zarlo_fin.cliente (codigo_cliente, cgc, nome_fantazia, uf, tipo_pessoa, inscricao_estadual) VALUES"
+            "INSERT INTO zarlo_fin.cliente (codigo_cliente, cgc, nome_fantazia, uf, tipo_pessoa, inscricao_estadual) "
+            "VALUES"
             "  (10, '123.456.789-09', 'PEDRO CARNES', 'SP', 'F', NULL),"
             "  (11, '11.111.111/0001-11', 'MERCADO BLOQUEADO', 'SP', 'J', NULL),"
             "  (12, '12.222.222/0001-22', 'SUPERMERCADO BOA COMPRA EXTRA', 'SP', 'J', NULL),"
@@ -141,7 +142,8 @@ protected:
             "  (24, '24.000.000/0001-24', 'CHURRASCARIA GAÚCHA', 'RS', 'J', NULL),"
             "  (25, '25.000.000/0001-25', 'DISTRIBUIDORA NORTE', 'PA', 'J', NULL);"
             // 1: checks the client; 2: checks nobody; 3: the client and the shipment recipient
-            "INSERT INTO zarlo_ven.categoria_pedido (sequencial_categoria_pedido, consulta_sit_cliente_sefaz, gerar_nota_remessa)"
+            "INSERT INTO zarlo_ven.categoria_pedido (sequencial_categoria_pedido, consulta_sit_cliente_sefaz, "
+            "gerar_nota_remessa)"
             "  VALUES (1, NULL, NULL), (2, 0, 0), (3, 1, 1);"
             "INSERT INTO zarlo_ven.romaneio (sequencial_romaneio, codigo_empresa, local_expedicao) VALUES"
             "  (100, 1, 'F'), (200, 1, 'F'), (201, 1, 'M'), (202, 1, 'F'), (300, 1, 'F'), (400, 1, 'F');"
@@ -156,8 +158,10 @@ protected:
             "  (3004, 300, 1, 23, NULL, 1, 'F'), (3005, 300, 1, 20, 25, 3, 'F'),"
             "  (4001, 400, 1, 24, NULL, 1, 'F');"
             // Client 11: blocked by its latest history row, although released before.
-            "INSERT INTO zarlo_fin.historico_bloqueio_cliente (id_historico_bloqueio, data, motivo, tipo, codigo_cliente)"
-            "  VALUES (901, '2024-01-10 08:00', 'LIBERADO', 'L', 11), (902, '2024-02-01 08:00', 'FINANCEIRO', 'B', 11);"));
+            "INSERT INTO zarlo_fin.historico_bloqueio_cliente (id_historico_bloqueio, data, motivo, tipo, "
+            "codigo_cliente)"
+            "  VALUES (901, '2024-01-10 08:00', 'LIBERADO', 'L', 11), (902, '2024-02-01 08:00', 'FINANCEIRO', 'B', "
+            "11);"));
     }
 
     void SetUp() override
@@ -177,12 +181,12 @@ protected:
 
     static void useGateway(const QString& host, const QString& port)
     {
-        testdb::adminExec(QStringLiteral("UPDATE zarlo_nfe.parametros SET edoc_host = '%1', edoc_porta = '%2'")
-                              .arg(host, port));
+        testdb::adminExec(
+            QStringLiteral("UPDATE zarlo_nfe.parametros SET edoc_host = '%1', edoc_porta = '%2'").arg(host, port));
     }
 
     LoopbackHttpServer gateway;
-    std::map<QString, Reply> replies;  // by the client's CNPJ as stored
+    std::map<QString, Reply> replies; // by the client's CNPJ as stored
 };
 
 // ---------------------------------------------------------------------------
@@ -195,8 +199,8 @@ TEST_F(SefazTest, LookupResultFollowsTheRegistryAndNeverPassesAClientWithoutAnAn
         const char* name;
         Reply reply;
         int result;
-        QString cStat;   // empty: no registry answer
-        QString reason;  // part of MotivoRetorno
+        QString cStat;  // empty: no registry answer
+        QString reason; // part of MotivoRetorno
         bool cached;
     };
     Reply malformed = ok("<retConsCad><infCons><cStat>111</cStat><xMotivo>ok</xMotivo><infCad><cSit>1</cSit>"
@@ -235,7 +239,8 @@ TEST_F(SefazTest, LookupResultFollowsTheRegistryAndNeverPassesAClientWithoutAnAn
         EXPECT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), c.result);
         EXPECT_LT(clock.elapsed(), kReadTimeoutMs * 3);
         EXPECT_EQ(lookup.cadastro().SituacaoRetorno, c.cStat);
-        EXPECT_TRUE(lookup.cadastro().MotivoRetorno.contains(c.reason)) << lookup.cadastro().MotivoRetorno.toStdString();
+        EXPECT_TRUE(lookup.cadastro().MotivoRetorno.contains(c.reason))
+            << lookup.cadastro().MotivoRetorno.toStdString();
         EXPECT_FALSE(lookup.cadastro().MotivoRetorno.contains(kGatewayPassword));
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo.cache_cadastro")), c.cached ? 1 : 0);
         if (!c.reply.closeWithoutAnswer && c.reply.delayMs == 0) {
@@ -246,7 +251,7 @@ TEST_F(SefazTest, LookupResultFollowsTheRegistryAndNeverPassesAClientWithoutAnAn
 
 TEST_F(SefazTest, SeveralRegistrationsPassWhenOneIsActiveElseTheClientsOwnDecides)
 {
-    const QString cnpj = QStringLiteral("16.666.666/0001-66");  // client 16, state registration 110.042.490.114
+    const QString cnpj = QStringLiteral("16.666.666/0001-66"); // client 16, state registration 110.042.490.114
     SefazLookup lookup(session);
     struct Case {
         const char* name;
@@ -259,23 +264,26 @@ TEST_F(SefazTest, SeveralRegistrationsPassWhenOneIsActiveElseTheClientsOwnDecide
          {{QStringLiteral("220000000001"), QStringLiteral("0")},
           {QStringLiteral("330000000001"), QStringLiteral("1")},
           {QStringLiteral("110042490114"), QStringLiteral("0")}},
-         SefazLookup::Ativo, QStringLiteral("330000000001")},
+         SefazLookup::Ativo,
+         QStringLiteral("330000000001")},
         // The walk stops at the client's own registration: a later active one
         // of another establishment does not let it pass.
         {"client's own registration first and inactive",
          {{QStringLiteral("110.042.490.114"), QStringLiteral("0")},
           {QStringLiteral("220000000001"), QStringLiteral("0")},
           {QStringLiteral("330000000001"), QStringLiteral("1")}},
-         SefazLookup::Inativo, QStringLiteral("110.042.490.114")},
+         SefazLookup::Inativo,
+         QStringLiteral("110.042.490.114")},
         {"none active, none the client's",
          {{QStringLiteral("220000000001"), QStringLiteral("0")}, {QStringLiteral("330000000001"), QStringLiteral("2")}},
-         SefazLookup::Inativo, QStringLiteral("330000000001")},
+         SefazLookup::Inativo,
+         QStringLiteral("330000000001")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testdb::adminExec(QStringLiteral("DELETE FROM zarlo.cache_cadastro"));
-        replies[cnpj] = ok(registryXml(QStringLiteral("112"), QStringLiteral("Consulta cadastro com mais de uma ocorrência"),
-                                       c.registrations));
+        replies[cnpj] = ok(registryXml(
+            QStringLiteral("112"), QStringLiteral("Consulta cadastro com mais de uma ocorrência"), c.registrations));
         EXPECT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), c.result);
         EXPECT_EQ(lookup.cadastro().IE, c.ieExamined);
         EXPECT_EQ(lookup.cadastro().SituacaoRetorno, QStringLiteral("112"));
@@ -287,17 +295,18 @@ TEST_F(SefazTest, RegistrationFieldsAreReadWithTheirCharacterReferencesDecoded)
     const QString cnpj = QStringLiteral("20.000.000/0001-20");
     // Namespaced, with the gateway's doubly escaped names and a state that
     // gives only the city's code.
-    replies[cnpj] = ok(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<nfe:retConsCad xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><nfe:infCons>"
-        "<nfe:cStat>111</nfe:cStat><nfe:xMotivo>Consulta cadastro com uma ocorr&#234;ncia</nfe:xMotivo>"
-        "<nfe:infCad><nfe:IE>110042490114</nfe:IE><nfe:CNPJ>20000000000120</nfe:CNPJ><nfe:UF>SP</nfe:UF>"
-        "<nfe:cSit>1</nfe:cSit><nfe:xNome>BOM PRE&amp;Ccedil;O COM&#201;RCIO &amp;amp; CIA</nfe:xNome>"
-        "<nfe:xFant>A&amp;ccedil;ougue &lt;Central&gt;</nfe:xFant><nfe:xRegApur>NORMAL</nfe:xRegApur>"
-        "<nfe:CNAE>4722901</nfe:CNAE><nfe:ender><nfe:xLgr>AV PAULISTA</nfe:xLgr><nfe:nro>1000</nfe:nro>"
-        "<nfe:xCpl>SALA 2</nfe:xCpl><nfe:xBairro>BELA VISTA</nfe:xBairro><nfe:cMun>3550308</nfe:cMun>"
-        "<nfe:xMun>-</nfe:xMun><nfe:CEP>01310-100</nfe:CEP></nfe:ender></nfe:infCad>"
-        "</nfe:infCons></nfe:retConsCad>").toUtf8());
+    replies[cnpj] = ok(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<nfe:retConsCad xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><nfe:infCons>"
+                       "<nfe:cStat>111</nfe:cStat><nfe:xMotivo>Consulta cadastro com uma ocorr&#234;ncia</nfe:xMotivo>"
+                       "<nfe:infCad><nfe:IE>110042490114</nfe:IE><nfe:CNPJ>20000000000120</nfe:CNPJ><nfe:UF>SP</nfe:UF>"
+                       "<nfe:cSit>1</nfe:cSit><nfe:xNome>BOM PRE&amp;Ccedil;O COM&#201;RCIO &amp;amp; CIA</nfe:xNome>"
+                       "<nfe:xFant>A&amp;ccedil;ougue &lt;Central&gt;</nfe:xFant><nfe:xRegApur>NORMAL</nfe:xRegApur>"
+                       "<nfe:CNAE>4722901</nfe:CNAE><nfe:ender><nfe:xLgr>AV PAULISTA</nfe:xLgr><nfe:nro>1000</nfe:nro>"
+                       "<nfe:xCpl>SALA 2</nfe:xCpl><nfe:xBairro>BELA VISTA</nfe:xBairro><nfe:cMun>3550308</nfe:cMun>"
+                       "<nfe:xMun>-</nfe:xMun><nfe:CEP>01310-100</nfe:CEP></nfe:ender></nfe:infCad>"
+                       "</nfe:infCons></nfe:retConsCad>")
+            .toUtf8());
     SefazLookup lookup(session);
     ASSERT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), SefazLookup::Ativo);
     const TXMLCadastro& r = lookup.cadastro();
@@ -307,7 +316,7 @@ TEST_F(SefazTest, RegistrationFieldsAreReadWithTheirCharacterReferencesDecoded)
     EXPECT_EQ(r.Endereco, QStringLiteral("AV PAULISTA, SALA 2"));
     EXPECT_EQ(r.Numero, QStringLiteral("1000"));
     EXPECT_EQ(r.Bairro, QStringLiteral("BELA VISTA"));
-    EXPECT_EQ(r.Cidade, QStringLiteral("SÃO PAULO"));  // by code and state
+    EXPECT_EQ(r.Cidade, QStringLiteral("SÃO PAULO")); // by code and state
     EXPECT_EQ(r.CEP, QStringLiteral("01310100"));
     EXPECT_EQ(r.UF, QStringLiteral("SP"));
     EXPECT_EQ(r.IE, QStringLiteral("110042490114"));
@@ -418,7 +427,7 @@ TEST_F(SefazTest, WithoutAGatewayToTalkToTheClientIsNotConsulted)
     EXPECT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), SefazLookup::NaoConsultado);
     EXPECT_TRUE(gateway.requests().isEmpty());
     ASSERT_FALSE(gateway.unreadable().isEmpty());
-    EXPECT_EQ(gateway.unreadable().first().left(1), QByteArray("\x16"));  // a TLS handshake record
+    EXPECT_EQ(gateway.unreadable().first().left(1), QByteArray("\x16")); // a TLS handshake record
 
     // No settings for the company.
     testdb::adminExec(QStringLiteral("UPDATE zarlo_nfe.parametros SET codigo_empresa = 2"));
@@ -434,21 +443,24 @@ TEST_F(SefazTest, RepliesAreReusedForADayWhenTheyFitTheCache)
     const QString cnpj = QStringLiteral("12.222.222/0001-22");
     replies[cnpj] = active();
     EXPECT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), SefazLookup::Ativo);
-    replies[cnpj] = inactive();  // the registry changed its mind, but the cached reply stands
+    replies[cnpj] = inactive(); // the registry changed its mind, but the cached reply stands
     EXPECT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), SefazLookup::Ativo);
     EXPECT_EQ(gateway.requests().size(), 1);
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT xml FROM zarlo.cache_cadastro WHERE cnpj = '12.222.222/0001-22'"
-                                                 " AND uf = 'SP'")).toString().toUtf8(),
-              active().body);
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT xml FROM zarlo.cache_cadastro WHERE cnpj = '12.222.222/0001-22'"
+                                           " AND uf = 'SP'"))
+            .toString()
+            .toUtf8(),
+        active().body);
     // Another state is another registration.
     EXPECT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("RS")), SefazLookup::Inativo);
     EXPECT_EQ(gateway.requests().size(), 2);
 
     // A reply longer than the cache's column is used, never stored.
     const QString big = QStringLiteral("13.333.333/0001-33");
-    replies[big] = ok(registryXml(QStringLiteral("111"), QStringLiteral("ok"),
-                                  {{QStringLiteral("1"), QStringLiteral("1")}},
-                                  QStringLiteral("<obs>%1</obs>").arg(QString(4000, QLatin1Char('x')))));
+    replies[big] =
+        ok(registryXml(QStringLiteral("111"), QStringLiteral("ok"), {{QStringLiteral("1"), QStringLiteral("1")}},
+                       QStringLiteral("<obs>%1</obs>").arg(QString(4000, QLatin1Char('x')))));
     gateway.clearRequests();
     EXPECT_EQ(lookup.ConsultaCNPJ(1, big, QStringLiteral("RS")), SefazLookup::Ativo);
     EXPECT_EQ(lookup.ConsultaCNPJ(1, big, QStringLiteral("RS")), SefazLookup::Ativo);
@@ -459,12 +471,11 @@ TEST_F(SefazTest, RepliesAreReusedForADayWhenTheyFitTheCache)
     // go; a reply without a registry status is never reused.
     const QString stale = QStringLiteral("14.444.444/0001-44");
     const QString junk = QStringLiteral("15.555.555/0001-55");
-    testdb::adminExec(QStringLiteral(
-        "INSERT INTO zarlo.cache_cadastro (cnpj, uf, xml, data) VALUES"
-        "  ('14.444.444/0001-44', 'MG', '%1', LOCALTIMESTAMP(0) - INTERVAL '25 hours'),"
-        "  ('99.999.999/0001-99', 'SP', '%1', LOCALTIMESTAMP(0) - INTERVAL '3 days'),"
-        "  ('98.888.888/0001-88', 'SP', '%1', LOCALTIMESTAMP(0) - INTERVAL '25 hours'),"
-        "  ('15.555.555/0001-55', 'PR', '<erro>sem status</erro>', LOCALTIMESTAMP(0))")
+    testdb::adminExec(QStringLiteral("INSERT INTO zarlo.cache_cadastro (cnpj, uf, xml, data) VALUES"
+                                     "  ('14.444.444/0001-44', 'MG', '%1', LOCALTIMESTAMP(0) - INTERVAL '25 hours'),"
+                                     "  ('99.999.999/0001-99', 'SP', '%1', LOCALTIMESTAMP(0) - INTERVAL '3 days'),"
+                                     "  ('98.888.888/0001-88', 'SP', '%1', LOCALTIMESTAMP(0) - INTERVAL '25 hours'),"
+                                     "  ('15.555.555/0001-55', 'PR', '<erro>sem status</erro>', LOCALTIMESTAMP(0))")
                           .arg(QString::fromUtf8(active().body)));
     replies[stale] = inactive();
     replies[junk] = notTaxpayer();
@@ -473,7 +484,8 @@ TEST_F(SefazTest, RepliesAreReusedForADayWhenTheyFitTheCache)
     EXPECT_EQ(lookup.ConsultaCNPJ(1, junk, QStringLiteral("PR")), SefazLookup::OutraSituacao);
     EXPECT_EQ(gateway.requests().size(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo.cache_cadastro WHERE cnpj = '14.444.444/0001-44'"
-                                   " AND data >= LOCALTIMESTAMP(0) - INTERVAL '1 minute'")), 1);
+                                   " AND data >= LOCALTIMESTAMP(0) - INTERVAL '1 minute'")),
+              1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo.cache_cadastro WHERE cnpj = '99.999.999/0001-99'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo.cache_cadastro WHERE cnpj = '98.888.888/0001-88'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo.cache_cadastro WHERE cnpj = '15.555.555/0001-55'")), 1);
@@ -513,7 +525,7 @@ TEST_F(SefazTest, ManifestCheckWritesEachOutcomeAndListsItInTheTable)
     };
     ASSERT_EQ(check.linhas().size(), expected.size()) << str(check.linhas());
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(check.linhas().at(i).texto.size(), kBorder.size()) << "line " << i;  // the columns line up
+        EXPECT_EQ(check.linhas().at(i).texto.size(), kBorder.size()) << "line " << i; // the columns line up
         EXPECT_EQ(check.linhas().at(i).texto, expected.at(i).texto) << "line " << i;
         EXPECT_EQ(check.linhas().at(i).cor, expected.at(i).cor) << "line " << i;
     }
@@ -532,10 +544,12 @@ TEST_F(SefazTest, ManifestCheckWritesEachOutcomeAndListsItInTheTable)
                                   QStringLiteral("15.555.555/0001-55")}));
 
     // Each kind writes its own column; a blocked-by-history order is untouched.
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral(
-                  "SELECT string_agg(sequencial_pedido || ':' || COALESCE(situacao_sefaz_expedicao, '-') || '/' ||"
-                  " COALESCE(situacao_sefaz_remessa, '-'), ' ' ORDER BY sequencial_pedido)"
-                  " FROM zarlo_ven.pedido WHERE sequencial_romaneio = 100")).toString(),
+    EXPECT_EQ(testdb::adminScalar(
+                  QStringLiteral(
+                      "SELECT string_agg(sequencial_pedido || ':' || COALESCE(situacao_sefaz_expedicao, '-') || '/' ||"
+                      " COALESCE(situacao_sefaz_remessa, '-'), ' ' ORDER BY sequencial_pedido)"
+                      " FROM zarlo_ven.pedido WHERE sequencial_romaneio = 100"))
+                  .toString(),
               QStringLiteral("1001:H/- 1002:-/- 1003:H/- 1004:B/- 1005:H/- 1006:N/- 1007:H/N 1008:-/-"));
 
     // Occurrences: one per lookup outcome, with the reply attached.
@@ -575,10 +589,12 @@ TEST_F(SefazTest, ManifestCheckWritesEachOutcomeAndListsItInTheTable)
     EXPECT_FALSE(occ.next());
 
     // The inactive taxpayer is blocked from now on.
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral(
-                  "SELECT string_agg(codigo_cliente || '|' || motivo || '|' || tipo || '|' || tipo_motivo || '|' ||"
-                  " usuario || '|' || (data IS NOT NULL), ',') FROM zarlo_fin.historico_bloqueio_cliente"
-                  " WHERE id_historico_bloqueio NOT IN (901, 902)")).toString(),
+    EXPECT_EQ(testdb::adminScalar(
+                  QStringLiteral(
+                      "SELECT string_agg(codigo_cliente || '|' || motivo || '|' || tipo || '|' || tipo_motivo || '|' ||"
+                      " usuario || '|' || (data IS NOT NULL), ',') FROM zarlo_fin.historico_bloqueio_cliente"
+                      " WHERE id_historico_bloqueio NOT IN (901, 902)"))
+                  .toString(),
               QStringLiteral("13|NEGATIVADO - INATIVO NA SEFAZ|B|7|%1|true").arg(testdb::loginRole().toUpper()));
 
     // Checking again: client 13 is now blocked without asking, the cached
@@ -586,7 +602,8 @@ TEST_F(SefazTest, ManifestCheckWritesEachOutcomeAndListsItInTheTable)
     replies[QStringLiteral("13.333.333/0001-33")] = active();
     gateway.clearRequests();
     check.ConsultaRomaneio(100);
-    EXPECT_EQ(check.linhas().at(6).texto, QStringLiteral("|    1004|      13-CASA DE CARNES SUL    | NAO CONSULTADO  |     SIM    |"));
+    EXPECT_EQ(check.linhas().at(6).texto,
+              QStringLiteral("|    1004|      13-CASA DE CARNES SUL    | NAO CONSULTADO  |     SIM    |"));
     EXPECT_EQ(check.linhas().at(6).cor, Cor::Vermelho);
     EXPECT_EQ(check.sMsg(), QStringLiteral("11\n13"));
     EXPECT_EQ(check.qtdeNaoConsultado(), 2);
@@ -598,7 +615,7 @@ TEST_F(SefazTest, LatestBlockHistoryRowDecides)
     ConsultaClienteSefazLogic check(session);
     struct Case {
         const char* name;
-        const char* rows;  // (id, data, tipo)
+        const char* rows; // (id, data, tipo)
         const char* expected;
     };
     const Case cases[] = {
@@ -614,7 +631,8 @@ TEST_F(SefazTest, LatestBlockHistoryRowDecides)
             QString values = QString::fromLatin1(c.rows);
             values.replace(QLatin1String("')"), QLatin1String("', 25)"));
             testdb::adminExec(QStringLiteral("INSERT INTO zarlo_fin.historico_bloqueio_cliente"
-                                             " (id_historico_bloqueio, data, tipo, codigo_cliente) VALUES ") + values);
+                                             " (id_historico_bloqueio, data, tipo, codigo_cliente) VALUES ") +
+                              values);
         }
         EXPECT_EQ(check.RetornaTipoBloqueio(25), QString::fromLatin1(c.expected));
     }
@@ -645,9 +663,10 @@ TEST_F(SefazTest, ManifestsWithNothingToCheckShowNoDialogOrSayThereIsNothing)
     EXPECT_FALSE(dialog.bloqueado());
     EXPECT_EQ(dialog.qtdeNaoConsultado(), 0);
     EXPECT_TRUE(gateway.requests().isEmpty());
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_ven.pedido WHERE sequencial_romaneio IN (200, 201)"
-                                   " AND (situacao_sefaz_expedicao IS NOT NULL OR situacao_sefaz_remessa IS NOT NULL)")),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM zarlo_ven.pedido WHERE sequencial_romaneio IN (200, 201)"
+                             " AND (situacao_sefaz_expedicao IS NOT NULL OR situacao_sefaz_remessa IS NOT NULL)")),
+        0);
 }
 
 TEST_F(SefazTest, DialogRunsTheCheckOncePerShowingAndColoursTheTable)
@@ -686,14 +705,15 @@ TEST_F(SefazTest, DialogRunsTheCheckOncePerShowingAndColoursTheTable)
             QDir().mkpath(QString::fromLocal8Bit(folder));
             form.resize(form.sizeHint());
             QCoreApplication::processEvents();
-            form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("consulta_cliente_sefaz.png")));
+            form.grab().save(
+                QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("consulta_cliente_sefaz.png")));
         }
         return int(QDialog::Accepted);
     });
 
     dialog.gerenciaConsultaClienteSefaz(300);
     EXPECT_EQ(showings, 1);
-    EXPECT_EQ(gateway.requests().size(), 4);  // 20 (then cached), 21, 23, 25; not the natural person
+    EXPECT_EQ(gateway.requests().size(), 4); // 20 (then cached), 21, 23, 25; not the natural person
     QStringList lines;
     for (const Linha& l : dialog.logic().linhas())
         lines << l.texto;
@@ -709,24 +729,24 @@ TEST_F(SefazTest, DialogRunsTheCheckOncePerShowingAndColoursTheTable)
     gateway.clearRequests();
     dialog.gerenciaConsultaClienteSefaz(300);
     EXPECT_EQ(showings, 2);
-    EXPECT_EQ(gateway.requests().size(), 1);  // only the failing one; the rest are cached or blocked
+    EXPECT_EQ(gateway.requests().size(), 1); // only the failing one; the rest are cached or blocked
     EXPECT_EQ(dialog.sMsg(), QStringLiteral("21"));
 }
 
 TEST_F(SefazTest, ACheckThatFailsHalfwayNeverLetsTheManifestGo)
 {
     replies[QStringLiteral("24.000.000/0001-24")] = active();
-    testdb::SchemaChange noOccurrences(
-        QStringLiteral("REVOKE INSERT ON zarlo_fin.ocorrencia_cliente FROM zarlo_user"),
-        QStringLiteral("GRANT INSERT ON zarlo_fin.ocorrencia_cliente TO zarlo_user"));
+    testdb::SchemaChange noOccurrences(QStringLiteral("REVOKE INSERT ON zarlo_fin.ocorrencia_cliente FROM zarlo_user"),
+                                       QStringLiteral("GRANT INSERT ON zarlo_fin.ocorrencia_cliente TO zarlo_user"));
     TF_ExpedicaoNovoConsultaClienteSefaz dialog(session);
     ui.dialogs.onModal([](QDialog&) { return int(QDialog::Accepted); });
     EXPECT_THROW(dialog.gerenciaConsultaClienteSefaz(400), ActionAborted);
-    ASSERT_EQ(errorsSeen.size(), 1);  // the error reached the user once
+    ASSERT_EQ(errorsSeen.size(), 1); // the error reached the user once
     EXPECT_TRUE(errorsSeen.first().contains(QStringLiteral("ocorrencia_cliente"))) << errorsSeen.first().toStdString();
     EXPECT_EQ(dialog.logic().estado(), ConsultaClienteSefazLogic::Estado::Falhou);
     EXPECT_TRUE(testdb::adminScalar(QStringLiteral("SELECT situacao_sefaz_expedicao FROM zarlo_ven.pedido"
-                                                   " WHERE sequencial_pedido = 4001")).isNull());
+                                                   " WHERE sequencial_pedido = 4001"))
+                    .isNull());
 }
 
 // ---------------------------------------------------------------------------

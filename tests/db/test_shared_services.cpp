@@ -19,22 +19,26 @@ protected:
     // Derived fixtures share the data.
     static void SetUpTestSuite()
     {
-        loadOnce("services", QStringLiteral(
-            "INSERT INTO zarlo_fis.empresa (codigo_empresa, razao_social) VALUES "
-            "  (1, 'Frigorífico Teste Ltda'), (2, 'Segunda Empresa S.A.');"
-            "INSERT INTO zarlo_ven.parametros (codigo_empresa, desabilitar_pesagem_balancao, permite_pesagem_mult_romaneio)"
-            "  VALUES (1, 0, 0), (2, 0, 1);"
-            "INSERT INTO zarlo_pec.categoria_pesagem (id_categoria_pesagem, confere_faturamento) VALUES (1, 1), (2, 0);"
-            // the test role's own functions for the integration procedures
-            "CREATE TABLE zarlo_mat.chamada_teste (chave text, operacao text, extra text);"
-            "GRANT ALL ON zarlo_mat.chamada_teste TO zarlo_user;"
-            "CREATE FUNCTION zarlo_mat.integra_romaneio(k text, o text) RETURNS void LANGUAGE sql AS "
-            "  $$ INSERT INTO zarlo_mat.chamada_teste VALUES (k, o, NULL) $$;"
-            "CREATE FUNCTION zarlo_mat.integra_reclassificacao(k text, o text, x text) RETURNS void LANGUAGE sql AS "
-            "  $$ INSERT INTO zarlo_mat.chamada_teste VALUES (k, o, x) $$;"
-            "CREATE FUNCTION zarlo_mat.integra_falha(k text, o text) RETURNS void LANGUAGE plpgsql AS "
-            "  $$ BEGIN RAISE EXCEPTION 'Protheus fora do ar'; END $$;"
-            "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA zarlo_mat TO zarlo_user;"));
+        loadOnce(
+            "services",
+            QStringLiteral("INSERT INTO zarlo_fis.empresa (codigo_empresa, razao_social) VALUES "
+                           "  (1, 'Frigorífico Teste Ltda'), (2, 'Segunda Empresa S.A.');"
+                           "INSERT INTO zarlo_ven.parametros (codigo_empresa, desabilitar_pesagem_balancao, "
+                           "permite_pesagem_mult_romaneio)"
+                           "  VALUES (1, 0, 0), (2, 0, 1);"
+                           "INSERT INTO zarlo_pec.categoria_pesagem (id_categoria_pesagem, confere_faturamento) VALUES "
+                           "(1, 1), (2, 0);"
+                           // the test role's own functions for the integration procedures
+                           "CREATE TABLE zarlo_mat.chamada_teste (chave text, operacao text, extra text);"
+                           "GRANT ALL ON zarlo_mat.chamada_teste TO zarlo_user;"
+                           "CREATE FUNCTION zarlo_mat.integra_romaneio(k text, o text) RETURNS void LANGUAGE sql AS "
+                           "  $$ INSERT INTO zarlo_mat.chamada_teste VALUES (k, o, NULL) $$;"
+                           "CREATE FUNCTION zarlo_mat.integra_reclassificacao(k text, o text, x text) RETURNS void "
+                           "LANGUAGE sql AS "
+                           "  $$ INSERT INTO zarlo_mat.chamada_teste VALUES (k, o, x) $$;"
+                           "CREATE FUNCTION zarlo_mat.integra_falha(k text, o text) RETURNS void LANGUAGE plpgsql AS "
+                           "  $$ BEGIN RAISE EXCEPTION 'Protheus fora do ar'; END $$;"
+                           "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA zarlo_mat TO zarlo_user;"));
     }
 
     // Runs on the connection under test (the same session).
@@ -47,16 +51,20 @@ TEST_F(SharedServicesTest, SessionParametersAreReadInOrderAndConsumed)
                        "('*BDE*LANGUAGE', '3', 20), ('*BDE*USER NAME', 'EXPEDIDOR', 10),"
                        "('*BDE*SERVER NAME', 'demo*BDE*', 30), ('OUTRO', 'fica', 5)"));
     // Another session's rows are not this session's parameters.
-    testdb::adminExec(QStringLiteral(
-        "INSERT INTO zarlo.zarlo_session_linha (sessao, name, c_value, n_value) VALUES ('outra', '*BDE*LANGUAGE', '2', 1)"));
+    testdb::adminExec(QStringLiteral("INSERT INTO zarlo.zarlo_session_linha (sessao, name, c_value, n_value) VALUES "
+                                     "('outra', '*BDE*LANGUAGE', '2', 1)"));
 
     EXPECT_EQ(services.takeSessionParameters(),
               (QStringList{QStringLiteral("USER NAME=EXPEDIDOR"), QStringLiteral("LANGUAGE=3"),
                            QStringLiteral("SERVER NAME=demo*BDE*")}));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zarlo.zarlo_session WHERE name LIKE '*BDE*%'")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zarlo.zarlo_session WHERE name LIKE '*BDE*%'")).toInt(),
+              0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT c_value FROM zarlo.zarlo_session WHERE name = 'OUTRO'")).toString(),
               QStringLiteral("fica"));
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT count(*) FROM zarlo.zarlo_session_linha WHERE sessao = 'outra'")).toInt(), 1);
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT count(*) FROM zarlo.zarlo_session_linha WHERE sessao = 'outra'"))
+            .toInt(),
+        1);
     EXPECT_TRUE(services.takeSessionParameters().isEmpty());
     run(QStringLiteral("DELETE FROM zarlo.zarlo_session"));
 }
@@ -81,7 +89,8 @@ TEST_F(SharedServicesTest, CompanyLogoIsEmptyRatherThanAnError)
 {
     services.setCompany(1);
     EXPECT_TRUE(services.companyLogo().isNull());
-    testdb::adminExec(QStringLiteral("UPDATE zarlo_fis.empresa SET logotipo = 'not a picture' WHERE codigo_empresa = 1"));
+    testdb::adminExec(
+        QStringLiteral("UPDATE zarlo_fis.empresa SET logotipo = 'not a picture' WHERE codigo_empresa = 1"));
     EXPECT_TRUE(services.companyLogo().isNull());
 
     QImage image(4, 3, QImage::Format_RGB32);
@@ -92,8 +101,9 @@ TEST_F(SharedServicesTest, CompanyLogoIsEmptyRatherThanAnError)
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
-    testdb::adminExec(QStringLiteral("UPDATE zarlo_fis.empresa SET logotipo = decode('%1', 'hex') WHERE codigo_empresa = 1")
-                          .arg(QString::fromLatin1(png.toHex())));
+    testdb::adminExec(
+        QStringLiteral("UPDATE zarlo_fis.empresa SET logotipo = decode('%1', 'hex') WHERE codigo_empresa = 1")
+            .arg(QString::fromLatin1(png.toHex())));
     EXPECT_EQ(services.companyLogo().size(), QSize(4, 3));
     testdb::adminExec(QStringLiteral("UPDATE zarlo_fis.empresa SET logotipo = NULL"));
 }
@@ -103,16 +113,18 @@ TEST_F(SharedServicesTest, DatabaseUserAndServerClock)
     EXPECT_EQ(services.databaseUser(), testdb::loginRole().toUpper());
     EXPECT_GT(services.databaseUserId(), 0);
     const QDateTime server = services.serverDateTime();
-    EXPECT_LT(qAbs(server.secsTo(QDateTime::currentDateTime())), 5 * 3600);  // same machine, any zone
+    EXPECT_LT(qAbs(server.secsTo(QDateTime::currentDateTime())), 5 * 3600); // same machine, any zone
     EXPECT_EQ(server.time().msec(), 0);
 }
 
 TEST_F(SharedServicesTest, LookupValueBindsValuesAndChecksNames)
 {
     const QString table = QStringLiteral("ZARLO_FIS.EMPRESA");
-    EXPECT_EQ(services.lookupValue(table, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 2).toString(),
-              QStringLiteral("Segunda Empresa S.A."));
-    EXPECT_TRUE(services.lookupValue(table, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 7).isNull());
+    EXPECT_EQ(
+        services.lookupValue(table, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 2).toString(),
+        QStringLiteral("Segunda Empresa S.A."));
+    EXPECT_TRUE(
+        services.lookupValue(table, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 7).isNull());
 
     // The extra condition narrows the search; its values are bound too.
     const auto withCondition = [&](const QString& name) {
@@ -137,7 +149,8 @@ TEST_F(SharedServicesTest, LookupValueBindsValuesAndChecksNames)
 TEST_F(SharedServicesTest, ConfigurationValue)
 {
     EXPECT_TRUE(services.configValue(QStringLiteral("FORMA_FATURAMENTO")).isNull());
-    testdb::adminExec(QStringLiteral("INSERT INTO zarlo.config_zarlo (forma_faturamento, versao_controle_estoque) VALUES ('R', 2)"));
+    testdb::adminExec(
+        QStringLiteral("INSERT INTO zarlo.config_zarlo (forma_faturamento, versao_controle_estoque) VALUES ('R', 2)"));
     EXPECT_EQ(services.configValue(QStringLiteral("FORMA_FATURAMENTO")).toString(), QStringLiteral("R"));
     EXPECT_EQ(services.configValue(QStringLiteral("versao_controle_estoque")).toInt(), 2);
     EXPECT_THROW(services.configValue(QStringLiteral("1; drop table zarlo.config_zarlo")), AppError);
@@ -186,8 +199,8 @@ TEST_F(SharedServicesTest, InListMembersGoToTheColumnOfTheirType)
     services.addInListMember(8, QVariant(QStringLiteral("CAIXA'01")));
     services.addInListMember(9, QVariant(1));
 
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT numero::text, to_char(data, 'DD/MM/YYYY'), caracter FROM zarlo.clausula_in WHERE chave = 8 ORDER BY 1, 2, 3"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT numero::text, to_char(data, 'DD/MM/YYYY'), caracter FROM "
+                                         "zarlo.clausula_in WHERE chave = 8 ORDER BY 1, 2, 3"));
     QStringList rows;
     while (q.next())
         rows << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
@@ -219,26 +232,28 @@ protected:
     // A weighing of company `empresa` made `daysAgo` days ago at `time`.
     void weighing(qint64 id, int empresa, int daysAgo, const char* time, double tara, int cancelado, int categoria = 1)
     {
-        testdb::adminExec(QStringLiteral(
-                              "INSERT INTO zarlo_pec.pesagem (id_pesagem, codigo_empresa, id_categoria_pesagem, data_criacao, "
-                              "tara, cancelado) VALUES (%1, %2, %3, date_trunc('day', LOCALTIMESTAMP) - %4 * INTERVAL '1 day' "
-                              "+ TIME '%5', %6, %7)")
-                              .arg(id)
-                              .arg(empresa)
-                              .arg(categoria)
-                              .arg(daysAgo)
-                              .arg(QString::fromLatin1(time))
-                              .arg(tara)
-                              .arg(cancelado));
+        testdb::adminExec(
+            QStringLiteral(
+                "INSERT INTO zarlo_pec.pesagem (id_pesagem, codigo_empresa, id_categoria_pesagem, data_criacao, "
+                "tara, cancelado) VALUES (%1, %2, %3, date_trunc('day', LOCALTIMESTAMP) - %4 * INTERVAL '1 day' "
+                "+ TIME '%5', %6, %7)")
+                .arg(id)
+                .arg(empresa)
+                .arg(categoria)
+                .arg(daysAgo)
+                .arg(QString::fromLatin1(time))
+                .arg(tara)
+                .arg(cancelado));
     }
     void manifest(qint64 id, int empresa, qint64 pesagem, qint64 mestre = 0)
     {
-        testdb::adminExec(QStringLiteral("INSERT INTO zarlo_ven.romaneio (sequencial_romaneio, codigo_empresa, id_pesagem, "
-                                         "sequencial_romaneio_mestre) VALUES (%1, %2, %3, %4)")
-                              .arg(id)
-                              .arg(empresa)
-                              .arg(pesagem ? QString::number(pesagem) : QStringLiteral("NULL"))
-                              .arg(mestre ? QString::number(mestre) : QStringLiteral("NULL")));
+        testdb::adminExec(
+            QStringLiteral("INSERT INTO zarlo_ven.romaneio (sequencial_romaneio, codigo_empresa, id_pesagem, "
+                           "sequencial_romaneio_mestre) VALUES (%1, %2, %3, %4)")
+                .arg(id)
+                .arg(empresa)
+                .arg(pesagem ? QString::number(pesagem) : QStringLiteral("NULL"))
+                .arg(mestre ? QString::number(mestre) : QStringLiteral("NULL")));
     }
     void TearDown() override
     {
@@ -249,19 +264,19 @@ protected:
 
 TEST_F(TruckWeighingTest, ProblemsOfAWeighing)
 {
-    weighing(1, 1, 0, "00:30", 14500, 0);   // made early today: usable
-    weighing(2, 1, 3, "23:59", 14500, 0);   // three days ago: still usable
-    weighing(3, 1, 4, "12:00", 14500, 0);   // four days ago
-    weighing(4, 1, 1, "08:00", 0, 1);       // cancelled, no tare
-    weighing(5, 1, 0, "08:00", 0, 0);       // used by manifest 50, no tare
-    weighing(6, 2, 0, "08:00", 14500, 0);   // company 2 lets one weighing serve several manifests
-    weighing(7, 1, 0, "08:00", 14500, 0, 2);// category not meant for the closing
-    weighing(8, 1, 0, "08:00", 14500, 0);   // used by the master of manifest 61
+    weighing(1, 1, 0, "00:30", 14500, 0);    // made early today: usable
+    weighing(2, 1, 3, "23:59", 14500, 0);    // three days ago: still usable
+    weighing(3, 1, 4, "12:00", 14500, 0);    // four days ago
+    weighing(4, 1, 1, "08:00", 0, 1);        // cancelled, no tare
+    weighing(5, 1, 0, "08:00", 0, 0);        // used by manifest 50, no tare
+    weighing(6, 2, 0, "08:00", 14500, 0);    // company 2 lets one weighing serve several manifests
+    weighing(7, 1, 0, "08:00", 14500, 0, 2); // category not meant for the closing
+    weighing(8, 1, 0, "08:00", 14500, 0);    // used by the master of manifest 61
     manifest(50, 1, 5);
     manifest(51, 2, 6);
     manifest(60, 1, 8);
     manifest(61, 1, 0, 60);
-    manifest(70, 1, 8);  // unrelated, but the master link of 61 already allows the weighing
+    manifest(70, 1, 8); // unrelated, but the master link of 61 already allows the weighing
 
     const QString cancelled = QStringLiteral("Esta Pesagem está cancelada!\n");
     const QString noTare = QStringLiteral("Esta Pesagem não possui a tara informada!\n");
@@ -272,14 +287,17 @@ TEST_F(TruckWeighingTest, ProblemsOfAWeighing)
     } cases[] = {
         {10, 1, QString()},
         {10, 2, QString()},
-        {10, 3, QStringLiteral("A Pesagem informada foi criada a mais de 3 dias e não pode ser utilizada! Efetue uma nova pesagem!")},
+        {10, 3,
+         QStringLiteral(
+             "A Pesagem informada foi criada a mais de 3 dias e não pode ser utilizada! Efetue uma nova pesagem!")},
         {10, 99, QStringLiteral("A Pesagem informada não está cadastrada!")},
         {10, 4, cancelled + noTare},
         {10, 5, QStringLiteral("A Pesagem informada já está relacionada ao Romaneio: 50. Verifique!\n")},
         {50, 5, noTare},
         {52, 6, QString()},
-        {10, 7, QStringLiteral("A categoria desta Pesagem não está configurada para estar disponível no Fechamento de "
-                               "Expedição! Verifique!")},
+        {10, 7,
+         QStringLiteral("A categoria desta Pesagem não está configurada para estar disponível no Fechamento de "
+                        "Expedição! Verifique!")},
         {61, 8, QString()},
         {60, 8, QStringLiteral("A Pesagem informada já está relacionada ao Romaneio: 70. Verifique!\n")},
         {10, 8, QStringLiteral("A Pesagem informada já está relacionada ao Romaneio: 60. Verifique!\n")},
@@ -303,20 +321,22 @@ TEST_F(SharedServicesTest, ProtheusIntegration)
     EXPECT_FALSE(services.protheusConfigured());
     EXPECT_FALSE(services.callProtheus(RecursoIntegracaoProtheus::riROMANEIOEXPEDICAO, QStringLiteral("123"),
                                        OperacaoIntegracao::Insert));
-    EXPECT_EQ(ui.dialogs.texts(), QStringList{QStringLiteral(
-                                      "Recurso (ROMANEIOEXPEDICAO) não lozalizado no Console de Integração. Por favor verifique.")});
+    EXPECT_EQ(ui.dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Recurso (ROMANEIOEXPEDICAO) não lozalizado no Console de Integração. Por favor verifique.")});
 
-    testdb::adminExec(QStringLiteral(
-        "INSERT INTO zarlo_mat.integracao_api (id_integracao_api, nome, url) VALUES "
-        "  (1, 'ERP Protheus', 'http://protheus.local'), (2, 'Webhooks', NULL);"
-        "INSERT INTO zarlo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES "
-        "  (1, 1, 'ROMANEIOEXPEDICAO', 'zarlo_mat.integra_romaneio'),"
-        "  (2, 1, 'RECLASSIFICACAO', 'zarlo_mat.integra_reclassificacao'),"
-        "  (3, 1, 'ABATE', 'zarlo_mat.integra_falha'),"
-        "  (4, 1, 'PRODUTO', 'zarlo_mat.x(); drop table zarlo.config_zarlo; --'),"
-        "  (5, 2, 'Expedicao', 'expedicao')"));
+    testdb::adminExec(QStringLiteral("INSERT INTO zarlo_mat.integracao_api (id_integracao_api, nome, url) VALUES "
+                                     "  (1, 'ERP Protheus', 'http://protheus.local'), (2, 'Webhooks', NULL);"
+                                     "INSERT INTO zarlo_mat.integracao_recurso (id_integracao_recurso, "
+                                     "id_integracao_api, nome_recurso, stored_procedure) VALUES "
+                                     "  (1, 1, 'ROMANEIOEXPEDICAO', 'zarlo_mat.integra_romaneio'),"
+                                     "  (2, 1, 'RECLASSIFICACAO', 'zarlo_mat.integra_reclassificacao'),"
+                                     "  (3, 1, 'ABATE', 'zarlo_mat.integra_falha'),"
+                                     "  (4, 1, 'PRODUTO', 'zarlo_mat.x(); drop table zarlo.config_zarlo; --'),"
+                                     "  (5, 2, 'Expedicao', 'expedicao')"));
     EXPECT_TRUE(services.protheusConfigured());
-    EXPECT_TRUE(services.integrationResourceConfigured(QStringLiteral("protheus"), QStringLiteral("romaneioexpedicao")));
+    EXPECT_TRUE(
+        services.integrationResourceConfigured(QStringLiteral("protheus"), QStringLiteral("romaneioexpedicao")));
     EXPECT_FALSE(services.integrationResourceConfigured(QStringLiteral("Webhooks"), QStringLiteral("Expedicao")));
     EXPECT_FALSE(services.integrationResourceConfigured(QStringLiteral("protheus"), QStringLiteral("Expedicao")));
 
@@ -327,11 +347,13 @@ TEST_F(SharedServicesTest, ProtheusIntegration)
     EXPECT_TRUE(services.callProtheus(RecursoIntegracaoProtheus::riRECLASSIFICACAO, QStringLiteral("9"),
                                       OperacaoIntegracao::Update, QStringLiteral("EX")));
     // A failing procedure is reported and leaves the caller's work usable.
-    EXPECT_FALSE(services.callProtheus(RecursoIntegracaoProtheus::riABATE, QStringLiteral("1"), OperacaoIntegracao::Insert));
+    EXPECT_FALSE(
+        services.callProtheus(RecursoIntegracaoProtheus::riABATE, QStringLiteral("1"), OperacaoIntegracao::Insert));
     ASSERT_EQ(ui.dialogs.shown().size(), 1);
     EXPECT_TRUE(ui.dialogs.texts().first().contains(QStringLiteral("Protheus fora do ar")));
     // A registered name that is not a routine's name is never run.
-    EXPECT_FALSE(services.callProtheus(RecursoIntegracaoProtheus::riPRODUTO, QStringLiteral("1"), OperacaoIntegracao::Insert));
+    EXPECT_FALSE(
+        services.callProtheus(RecursoIntegracaoProtheus::riPRODUTO, QStringLiteral("1"), OperacaoIntegracao::Insert));
     QSqlQuery q = db.exec(QStringLiteral("SELECT chave || '|' || operacao || '|' || coalesce(extra, '') "
                                          "FROM zarlo_mat.chamada_teste ORDER BY 1"));
     QStringList calls;
@@ -340,7 +362,8 @@ TEST_F(SharedServicesTest, ProtheusIntegration)
     EXPECT_EQ(calls, (QStringList{QStringLiteral("12'3|D|"), QStringLiteral("9|U|EX")}));
     db.rollback();
     EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT count(*) FROM zarlo.config_zarlo")).isValid(), true);
-    testdb::adminExec(QStringLiteral("DELETE FROM zarlo_mat.integracao_recurso; DELETE FROM zarlo_mat.integracao_api;"));
+    testdb::adminExec(
+        QStringLiteral("DELETE FROM zarlo_mat.integracao_recurso; DELETE FROM zarlo_mat.integracao_api;"));
 }
 
 TEST_F(SharedServicesTest, LabelReadLogSurvivesTheReadingsRollback)
@@ -349,10 +372,10 @@ TEST_F(SharedServicesTest, LabelReadLogSurvivesTheReadingsRollback)
     run(QStringLiteral("INSERT INTO zarlo.clausula_in (chave, numero) VALUES (501, 1)"));
     services.logLabelRead(QStringLiteral("4711"), QStringLiteral("0123456789"), QStringLiteral("DOCA1"),
                           LogEtiquetaProcesso::EXPEDICAO);
-    EXPECT_FALSE(db.inTransaction());  // the log's commit took what was pending along
-    const QVariant user = testdb::adminScalar(QStringLiteral(
-        "SELECT usuario || '|' || terminal || '|' || codbar || '|' || chave || '|' || processo "
-        "FROM zarlo.log_leitura_etiqueta WHERE chave = '4711'"));
+    EXPECT_FALSE(db.inTransaction()); // the log's commit took what was pending along
+    const QVariant user = testdb::adminScalar(
+        QStringLiteral("SELECT usuario || '|' || terminal || '|' || codbar || '|' || chave || '|' || processo "
+                       "FROM zarlo.log_leitura_etiqueta WHERE chave = '4711'"));
     EXPECT_EQ(user.toString(), testdb::loginRole().toUpper() + QStringLiteral("|DOCA1|0123456789|4711|EXPEDICAO"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM zarlo.clausula_in WHERE chave = 501")).toInt(), 1);
     services.clearInList(501);
@@ -360,11 +383,13 @@ TEST_F(SharedServicesTest, LabelReadLogSurvivesTheReadingsRollback)
 
 TEST_F(SharedServicesTest, LayoutUsageDate)
 {
-    testdb::adminExec(QStringLiteral("INSERT INTO zarlo_ven.layout_exp (id_layout_exp, descricao) VALUES (3, 'Caixa')"));
+    testdb::adminExec(
+        QStringLiteral("INSERT INTO zarlo_ven.layout_exp (id_layout_exp, descricao) VALUES (3, 'Caixa')"));
     services.markLayoutUsed(3);
-    EXPECT_TRUE(testdb::adminScalar(
-                    QStringLiteral("SELECT data_utilizacao = current_date FROM zarlo_ven.layout_exp WHERE id_layout_exp = 3"))
-                    .toBool());
+    EXPECT_TRUE(
+        testdb::adminScalar(
+            QStringLiteral("SELECT data_utilizacao = current_date FROM zarlo_ven.layout_exp WHERE id_layout_exp = 3"))
+            .toBool());
 }
 
 TEST_F(SharedServicesTest, TransactionGuardRollsBackUnlessCommitted)
@@ -395,7 +420,8 @@ TEST_F(SharedServicesTest, TransactionGuardRollsBackUnlessCommitted)
 
 TEST_F(SharedServicesTest, RepeatedNamedParametersAndCastsBind)
 {
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT :a::integer + :a::integer + :b::integer"), {{"a", 20}, {"b", 2}}).toInt(), 42);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT :a::integer + :a::integer + :b::integer"), {{"a", 20}, {"b", 2}}).toInt(), 42);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT :t::text"), {{"t", QStringLiteral("O'Neil; --")}}).toString(),
               QStringLiteral("O'Neil; --"));
     // Names are matched without regard to case; comments and quoted text hold none.

@@ -74,7 +74,8 @@ protected:
     // A refusal: its one message, nothing written, the reading ended.
     void expectRefused(const Box& box, const QString& message, int font, bool multiLine)
     {
-        EXPECT_EQ(prompts(), QStringList{QStringLiteral("%1 @%2%3").arg(message).arg(font).arg(multiLine ? " text" : "")});
+        EXPECT_EQ(prompts(),
+                  QStringList{QStringLiteral("%1 @%2%3").arg(message).arg(font).arg(multiLine ? " text" : "")});
         EXPECT_EQ(labelsOf(box.numero), 0);
         EXPECT_FALSE(detail->gravou);
         EXPECT_TRUE(detail->vErro);
@@ -99,9 +100,9 @@ QString dias(int n)
 
 // --- Weight limits ---
 
-const QString kInvalidoCauda = QStringLiteral(
-    ".\r\nVerifique Cadastro de Produtos aba \"Geral\" - \"Expedição\", ou o Percentual de Tolerância nos Parâmetros de "
-    "Vendas, aba \"Expedição\"");
+const QString kInvalidoCauda = QStringLiteral(".\r\nVerifique Cadastro de Produtos aba \"Geral\" - \"Expedição\", ou o "
+                                              "Percentual de Tolerância nos Parâmetros de "
+                                              "Vendas, aba \"Expedição\"");
 
 QString produtoLimite(const char* tipo, const char* sentido, const char* limite)
 {
@@ -126,20 +127,32 @@ TEST_F(ShippingRulesTest, WeightsAroundTheBandAndTheProductsOwnLimits)
                                              "peso_exped_maximo = 21");
     struct Case {
         const char* name;
-        QString produto;  // the product's own limits
+        QString produto; // the product's own limits
         double peso;
-        QString extra;    // more columns of the box
-        QString message;  // empty: no refusal
+        QString extra;   // more columns of the box
+        QString message; // empty: no refusal
         int font;
-        bool options;     // handed to the weight options (answered "accept")
+        bool options; // handed to the weight options (answered "accept")
     };
     const Case cases[] = {
         {"on the limit", {}, 24, {}, {}, 0, true},
-        {"above the limit", {}, 24.001, {}, QStringLiteral("PESO INVÁLIDO !\rAcima do Limite de 24,00") + kInvalidoCauda, 19, false},
+        {"above the limit",
+         {},
+         24.001,
+         {},
+         QStringLiteral("PESO INVÁLIDO !\rAcima do Limite de 24,00") + kInvalidoCauda,
+         19,
+         false},
         {"on the maximum", {}, 22, {}, {}, 0, false},
         {"above the maximum", {}, 22.5, {}, {}, 0, true},
         {"on the minimum", {}, 10, {}, {}, 0, false},
-        {"below the minimum", {}, 9.999, {}, QStringLiteral("PESO INVÁLIDO !\rAbaixo do Limite de 10,00") + kInvalidoCauda, 19, false},
+        {"below the minimum",
+         {},
+         9.999,
+         {},
+         QStringLiteral("PESO INVÁLIDO !\rAbaixo do Limite de 10,00") + kInvalidoCauda,
+         19,
+         false},
         {"below the minimum, leftovers may ship", {}, 9.999, QStringLiteral("id_parametro_lote = 9802"), {}, 0, false},
         {"gross within", bruto, 20, {}, {}, 0, false},
         {"gross above", bruto, 20.1, {}, produtoLimite("Bruto", "acima", "21,00"), 18, false},
@@ -155,7 +168,8 @@ TEST_F(ShippingRulesTest, WeightsAroundTheBandAndTheProductsOwnLimits)
         testdb::adminExec(kResetOrder);
         testdb::adminExec(kRegras);
         if (!c.produto.isEmpty())
-            testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.produto SET %1 WHERE sequencial_produto = 1001").arg(c.produto));
+            testdb::adminExec(
+                QStringLiteral("UPDATE zarlo_ven.produto SET %1 WHERE sequencial_produto = 1001").arg(c.produto));
         ui.dialogs.clear();
         if (c.options)
             ui.dialogs.answerPrompt(3);
@@ -182,11 +196,12 @@ TEST_F(ShippingRulesTest, TheOrdersMinimumWeightAppliesToProductsWithoutLimitsOf
     // (check 28); composition items reach it directly. The state is the one
     // the reading hands over.
     const auto estado = [&](int validar, double minimoPedido, double peso) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 AS p_validar_limite_peso, 'L' AS p_tipo_limite_peso, "
-                                             "NULL::numeric AS p_peso_exped_minimo, NULL::numeric AS p_peso_exped_maximo, "
-                                             "%2::numeric AS peso_minimo_expedicao")
-                                  .arg(validar)
-                                  .arg(minimoPedido));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT %1 AS p_validar_limite_peso, 'L' AS p_tipo_limite_peso, "
+                                   "NULL::numeric AS p_peso_exped_minimo, NULL::numeric AS p_peso_exped_maximo, "
+                                   "%2::numeric AS peso_minimo_expedicao")
+                        .arg(validar)
+                        .arg(minimoPedido));
         EXPECT_TRUE(q.next());
         BoxReadingState s;
         s.produtoItem = ReadingRow(q.record());
@@ -201,13 +216,15 @@ TEST_F(ShippingRulesTest, TheOrdersMinimumWeightAppliesToProductsWithoutLimitsOf
     const auto texto = [](const std::optional<ReadingRefusal>& r) {
         return r ? QStringLiteral("%1 @%2").arg(r->text).arg(r->fontSize) : QStringLiteral("passes");
     };
-    EXPECT_EQ(texto(regra.verifica(estado(0, 30, 29.99))), QStringLiteral("O PESO MÍNIMO PARA ESTE PRODUTO É 30,00 KG! @18"));
+    EXPECT_EQ(texto(regra.verifica(estado(0, 30, 29.99))),
+              QStringLiteral("O PESO MÍNIMO PARA ESTE PRODUTO É 30,00 KG! @18"));
     EXPECT_EQ(texto(regra.verifica(estado(0, 30, 30))), QStringLiteral("passes"));
     EXPECT_EQ(texto(regra.verifica(estado(0, 0, 1))), QStringLiteral("passes"));
     // A product with limits of its own is measured by them instead.
     EXPECT_EQ(texto(regra.verifica(estado(1, 30, 29.99))), QStringLiteral("passes"));
     // Plants that do not use the order's minimum weight.
-    testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.parametros SET utiliza_peso_minimo = 0 WHERE codigo_empresa = 1"));
+    testdb::adminExec(
+        QStringLiteral("UPDATE zarlo_ven.parametros SET utiliza_peso_minimo = 0 WHERE codigo_empresa = 1"));
     list.Q_Parametros.open();
     EXPECT_EQ(texto(regra.verifica(estado(0, 30, 29.99))), QStringLiteral("passes"));
 }
@@ -221,9 +238,10 @@ TEST_F(ShippingRulesTest, ABoxMustFallInACriterionWithRoomLeft)
     const auto criterio = [](const char* tipo, const QString& inicio, const QString& fim, const QString& quantidade,
                              const QString& lote = QStringLiteral("NULL")) {
         static int id = 97000;
-        return QStringLiteral("INSERT INTO zarlo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, "
-                              "criterio, data_inicial, data_final, quantidade, numero_lote) VALUES "
-                              "(%1, 79010103, '%2', %3, %4, %5, %6);")
+        return QStringLiteral(
+                   "INSERT INTO zarlo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, "
+                   "criterio, data_inicial, data_final, quantidade, numero_lote) VALUES "
+                   "(%1, 79010103, '%2', %3, %4, %5, %6);")
             .arg(++id)
             .arg(QLatin1String(tipo), inicio, fim, quantidade, lote);
     };
@@ -246,38 +264,69 @@ TEST_F(ShippingRulesTest, ABoxMustFallInACriterionWithRoomLeft)
     struct Case {
         const char* name;
         QString setup;
-        QString extra;  // more columns of the box (made 3 days ago, lot 7)
+        QString extra; // more columns of the box (made 3 days ago, lot 7)
         QString message;
         int font;
         bool multiLine;
     };
     const Case cases[] = {
         {"production date, room left", criterio("P", d3, d3, "2") + etiquetas(1, 3), {}, {}, 0, false},
-        {"production date, full", criterio("P", d3, d3, "2") + etiquetas(2, 3), {},
-         QStringLiteral("Caixas excedidas na Data de Produção %1!").arg(dias(-3)), 20, false},
+        {"production date, full",
+         criterio("P", d3, d3, "2") + etiquetas(2, 3),
+         {},
+         QStringLiteral("Caixas excedidas na Data de Produção %1!").arg(dias(-3)),
+         20,
+         false},
         {"a full row does not fill another one",
-         criterio("P", "current_date - 10", "current_date - 5", "1") + criterio("P", d3, d3, "1") + etiquetas(1, 7), {},
-         {}, 0, false},
-        {"a row without quantity takes nothing", criterio("P", d3, d3, "NULL"), {},
-         QStringLiteral("Caixas excedidas na Data de Produção %1!").arg(dias(-3)), 20, false},
+         criterio("P", "current_date - 10", "current_date - 5", "1") + criterio("P", d3, d3, "1") + etiquetas(1, 7),
+         {},
+         {},
+         0,
+         false},
+        {"a row without quantity takes nothing",
+         criterio("P", d3, d3, "NULL"),
+         {},
+         QStringLiteral("Caixas excedidas na Data de Produção %1!").arg(dias(-3)),
+         20,
+         false},
         {"production date outside", criterio("P", "current_date - 20", "current_date - 10", "5"), {}, fora, 15, true},
         {"made today outside, not allowed", criterio("P", "current_date - 20", "current_date - 10", "5"), feitaHoje,
          hojeNao, 26, true},
         {"made today outside, allowed",
          criterio("P", "current_date - 20", "current_date - 10", "5") +
-             "UPDATE zarlo_ven.item_pedido SET permite_carregar_producao_dia = 1 WHERE sequencial_item_pedido = 79010103;",
-         feitaHoje, {}, 0, false},
+             "UPDATE zarlo_ven.item_pedido SET permite_carregar_producao_dia = 1 WHERE sequencial_item_pedido = "
+             "79010103;",
+         feitaHoje,
+         {},
+         0,
+         false},
         {"made today inside", criterio("P", hoje, hoje, "5"), feitaHoje, {}, 0, false},
-        {"validity inside, full", criterio("V", "current_date + 50", "current_date + 60", "0"), {},
-         QStringLiteral("Caixas excedidas na Data de Validade %1!").arg(dias(57)), 20, false},
+        {"validity inside, full",
+         criterio("V", "current_date + 50", "current_date + 60", "0"),
+         {},
+         QStringLiteral("Caixas excedidas na Data de Validade %1!").arg(dias(57)),
+         20,
+         false},
         {"validity inside, room left", criterio("V", "current_date + 50", "current_date + 60", "3"), {}, {}, 0, false},
-        {"validity outside", criterio("V", "current_date + 60", "current_date + 90", "3"), {},
-         QStringLiteral("Produto com Data de Validade fora da especificação dos critérios do pedido!"), 15, true},
-        {"lot, full", criterio("L", "NULL", "NULL", "NULL", "7"), {}, QStringLiteral("Caixas excedidas no Número de Lote 7!"),
-         20, false},
+        {"validity outside",
+         criterio("V", "current_date + 60", "current_date + 90", "3"),
+         {},
+         QStringLiteral("Produto com Data de Validade fora da especificação dos critérios do pedido!"),
+         15,
+         true},
+        {"lot, full",
+         criterio("L", "NULL", "NULL", "NULL", "7"),
+         {},
+         QStringLiteral("Caixas excedidas no Número de Lote 7!"),
+         20,
+         false},
         {"lot, room left", criterio("L", "NULL", "NULL", "4", "7"), {}, {}, 0, false},
-        {"another lot", criterio("L", "NULL", "NULL", "4", "8"), {},
-         QStringLiteral("Produto com Número de Lote fora da especificação dos critérios do pedido!"), 15, true},
+        {"another lot",
+         criterio("L", "NULL", "NULL", "4", "8"),
+         {},
+         QStringLiteral("Produto com Número de Lote fora da especificação dos critérios do pedido!"),
+         15,
+         true},
         // Criteria replace the rule of today's production for items without
         // them: a box made today inside a row passes even when the item does
         // not allow today's production.
@@ -304,7 +353,8 @@ TEST_F(ShippingRulesTest, ABoxMustFallInACriterionWithRoomLeft)
 TEST_F(ShippingRulesTest, TodaysProductionOutsideTheCriteriaShipsForAThirdPartysProductTypedByHand)
 {
     testdb::adminExec(QStringLiteral(
-        "INSERT INTO zarlo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, criterio, data_inicial, "
+        "INSERT INTO zarlo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, criterio, "
+        "data_inicial, "
         "data_final, quantidade) VALUES (97900, 79010103, 'P', current_date - 20, current_date - 10, 5)"));
     const QString feitaHoje = QStringLiteral("data_producao = current_date, data_impressa = current_date");
     RotaTerceiro terceiro;
@@ -318,7 +368,8 @@ TEST_F(ShippingRulesTest, TodaysProductionOutsideTheCriteriaShipsForAThirdPartys
     expectShipped(readBox(20, feitaHoje, {}));
     // Other days are still outside the criteria.
     expectRefused(readBox(20, {}, {}),
-                  QStringLiteral("Produto com Data de Produção fora da especificação dos critérios do pedido!"), 15, true);
+                  QStringLiteral("Produto com Data de Produção fora da especificação dos critérios do pedido!"), 15,
+                  true);
     reading->setRoutes(nullptr);
 }
 
@@ -353,15 +404,16 @@ INSERT INTO zarlo_pec.destino_abate_classif_chile (id_destino_abate, classificac
 UPDATE zarlo_ven.item_pedido SET id_destino_abate = 9701 WHERE sequencial_item_pedido = 79010103;
 )SQL");
 
-const QString kQuarteio = QStringLiteral(
-    "INSERT INTO zarlo_pcp.quarteio (id_quarteio, id_lote_entrada, id_registro_abate, banda) "
-    "VALUES (@ID, @ID, 97010000001, 1);");
+const QString kQuarteio =
+    QStringLiteral("INSERT INTO zarlo_pcp.quarteio (id_quarteio, id_lote_entrada, id_registro_abate, banda) "
+                   "VALUES (@ID, @ID, 97010000001, 1);");
 
 QString leituraPH(const QString& ph, int maturacao, const QString& resultado, int maturada, int horas)
 {
-    return QStringLiteral("INSERT INTO zarlo_pec.digitacao_ph (id_registro_abate, ph, maturacao, resultado_classificacao, "
-                          "id_camara, camara_maturada, data_fechamento, data_abertura) VALUES (97010000001, %1, %2, %3, "
-                          "NULL, %4, now() - interval '%5 hours', now());")
+    return QStringLiteral(
+               "INSERT INTO zarlo_pec.digitacao_ph (id_registro_abate, ph, maturacao, resultado_classificacao, "
+               "id_camara, camara_maturada, data_fechamento, data_abertura) VALUES (97010000001, %1, %2, %3, "
+               "NULL, %4, now() - interval '%5 hours', now());")
         .arg(ph)
         .arg(maturacao)
         .arg(resultado)
@@ -373,10 +425,11 @@ TEST_F(ShippingRulesTest, ACarcassMustMeetEveryRequirementOfItsMarket)
 {
     const QString destino = QStringLiteral("UPDATE zarlo_pec.destino_abate SET %1 WHERE id_destino_abate = 9701;");
     const QString ue = QStringLiteral("UPDATE zarlo_pec.parametros SET habilitado_ue = 1 WHERE codigo_empresa = 1;");
-    const QString exigePH = QStringLiteral(" \rE o destino informado no Item do Pedido exige que o PH seja verificado.!!");
+    const QString exigePH =
+        QStringLiteral(" \rE o destino informado no Item do Pedido exige que o PH seja verificado.!!");
     struct Case {
         const char* name;
-        QString setup;  // after the quarter was made (unless "no quarter")
+        QString setup; // after the quarter was made (unless "no quarter")
         bool quarteio;
         QString message;
         int font;
@@ -385,11 +438,16 @@ TEST_F(ShippingRulesTest, ACarcassMustMeetEveryRequirementOfItsMarket)
         {"meets every requirement",
          destino.arg("ph = 1, tempo_maturacao = 1, exigencia_cronologia = 1, classificado_abate = 1") +
              leituraPH("5.6", 0, "'EX'", 1, 30),
-         true, {}, 0},
-        {"no quarter", {}, false,
-         QStringLiteral("A etiqueta lida não foi gerada pela pesagem de Quarteio!\rNão é possível obter dados necessários "
-                        "para validação de exigências do destino informado no Item do Pedido !\rEsta etiqueta não pode "
-                        "ser expedida!"),
+         true,
+         {},
+         0},
+        {"no quarter",
+         {},
+         false,
+         QStringLiteral(
+             "A etiqueta lida não foi gerada pela pesagem de Quarteio!\rNão é possível obter dados necessários "
+             "para validação de exigências do destino informado no Item do Pedido !\rEsta etiqueta não pode "
+             "ser expedida!"),
          16},
         {"slaughter lot disqualified",
          QStringLiteral("INSERT INTO zarlo_pec.desclassificacao_abate (id_lote_abate, id_destino_abate, motivo) "
@@ -398,34 +456,45 @@ TEST_F(ShippingRulesTest, ACarcassMustMeetEveryRequirementOfItsMarket)
          QStringLiteral("Operação não permitida!\rEsta carcaça pertence a um lote desclassificado para o Mercado de "
                         "Destino EUA!"),
          16},
-        {"no origins set up", QStringLiteral("DELETE FROM zarlo_pec.destino_abate_procedencia WHERE id_destino_abate = 9701;"),
-         true,
-         QStringLiteral("Não está parametrizado as procedências do Mercado Destino Informado no Item deste Pedido.\rAcesse "
-                        "o cadastro de \"Destino Abate\" e informe as procedências permitidas!!!"),
+        {"no origins set up",
+         QStringLiteral("DELETE FROM zarlo_pec.destino_abate_procedencia WHERE id_destino_abate = 9701;"), true,
+         QStringLiteral(
+             "Não está parametrizado as procedências do Mercado Destino Informado no Item deste Pedido.\rAcesse "
+             "o cadastro de \"Destino Abate\" e informe as procedências permitidas!!!"),
          18},
         {"origin refused",
-         QStringLiteral("UPDATE zarlo_pec.carcaca_pesagem SET id_destino_abate_origem = 9703 WHERE id_carcaca_pesagem = 9701;"),
+         QStringLiteral(
+             "UPDATE zarlo_pec.carcaca_pesagem SET id_destino_abate_origem = 9703 WHERE id_carcaca_pesagem = 9701;"),
          true,
-         QStringLiteral("O Mercado Destino \"EUA\" - ESTADOS UNIDOS da O.V. não permite carcaça habilitada para \"CN\" - "
-                        "CHINA CONTINENTAL"),
+         QStringLiteral(
+             "O Mercado Destino \"EUA\" - ESTADOS UNIDOS da O.V. não permite carcaça habilitada para \"CN\" - "
+             "CHINA CONTINENTAL"),
          16},
         {"Chile classification of the side",
-         QStringLiteral("UPDATE zarlo_pec.destino_abate_procedencia SET exige_classificacao_chile = 1 "
-                        " WHERE id_destino_abate = 9701;"
-                        "UPDATE zarlo_pec.carcaca_pesagem SET classificacao_chile_a = 'X' WHERE id_carcaca_pesagem = 9701;"),
-         true, QStringLiteral("O Mercado Destino \"ESTADOS UNIDOS\" da O.V. não permite a Classificação Chile \"X\""), 16},
+         QStringLiteral(
+             "UPDATE zarlo_pec.destino_abate_procedencia SET exige_classificacao_chile = 1 "
+             " WHERE id_destino_abate = 9701;"
+             "UPDATE zarlo_pec.carcaca_pesagem SET classificacao_chile_a = 'X' WHERE id_carcaca_pesagem = 9701;"),
+         true, QStringLiteral("O Mercado Destino \"ESTADOS UNIDOS\" da O.V. não permite a Classificação Chile \"X\""),
+         16},
         {"Chile classification taken",
          QStringLiteral("UPDATE zarlo_pec.destino_abate_procedencia SET exige_classificacao_chile = 1 "
                         " WHERE id_destino_abate = 9701;"),
-         true, {}, 0},
-        {"pH out of range (European plant)", destino.arg("ph = 1") + ue + leituraPH("5.6", 0, "'EX'", 1, 30) +
-                                                 leituraPH("6.3", 1, "'EX'", 1, 30),
-         true, QStringLiteral("Esta carcaça não está classificada por PH!\rPH Carcaça = 6,30\r\nPH Mercado Destino = 5,50 e 6,20"),
+         true,
+         {},
+         0},
+        {"pH out of range (European plant)",
+         destino.arg("ph = 1") + ue + leituraPH("5.6", 0, "'EX'", 1, 30) + leituraPH("6.3", 1, "'EX'", 1, 30), true,
+         QStringLiteral(
+             "Esta carcaça não está classificada por PH!\rPH Carcaça = 6,30\r\nPH Mercado Destino = 5,50 e 6,20"),
          16},
         {"pH not typed (European plant)", destino.arg("ph = 1") + ue, true,
-         QStringLiteral("Esta carcaça não está classificada por PH!\rPH Carcaça = \r\nPH Mercado Destino = 5,50 e 5,80"), 16},
+         QStringLiteral(
+             "Esta carcaça não está classificada por PH!\rPH Carcaça = \r\nPH Mercado Destino = 5,50 e 5,80"),
+         16},
         {"pH not exportable", destino.arg("ph = 1") + leituraPH("5.6", 0, "'NR'", 1, 30), true,
-         QStringLiteral("Esta carcaça não está classificada como \"EX\" - Exportável na Digitação de PH.") + exigePH, 16},
+         QStringLiteral("Esta carcaça não está classificada como \"EX\" - Exportável na Digitação de PH.") + exigePH,
+         16},
         {"pH not exportable, first traceability model",
          destino.arg("ph = 1, modelo_rastreabilidade = 1") + leituraPH("5.6", 0, "'NE'", 1, 30), true,
          QStringLiteral("Esta carcaça não está classificada como \"EX\" ou \"NR\" - Exportável ou Não Exportável na "
@@ -433,32 +502,46 @@ TEST_F(ShippingRulesTest, ACarcassMustMeetEveryRequirementOfItsMarket)
              exigePH,
          16},
         {"pH NR passes the first traceability model",
-         destino.arg("ph = 1, modelo_rastreabilidade = 1") + leituraPH("5.6", 0, "'NR'", 1, 30), true, {}, 0},
+         destino.arg("ph = 1, modelo_rastreabilidade = 1") + leituraPH("5.6", 0, "'NR'", 1, 30),
+         true,
+         {},
+         0},
         {"chamber not matured", destino.arg("tempo_maturacao = 1") + leituraPH("5.6", 0, "'EX'", 0, 30), true,
          QStringLiteral("A Carcaça pertence a uma Câmara que NÃO está marcada como Maturada na Digitação de PH!!\rE o "
                         "destino informado no Item do Pedido exige o tempo de maturação!"),
          16},
         {"matured too short", destino.arg("tempo_maturacao = 1") + leituraPH("5.6", 0, "'EX'", 1, 20), true,
-         QStringLiteral("A quantidade de tempo de maturação - 24 hora(s) -  é maior que o intervalo entre o fechamento e a "
-                        "abertura da câmara () - 20 hora(s) -. \r\nE o destino informado no Item do Pedido exige que "
-                        "seja maior ou igual.!!"),
+         QStringLiteral(
+             "A quantidade de tempo de maturação - 24 hora(s) -  é maior que o intervalo entre o fechamento e a "
+             "abertura da câmara () - 20 hora(s) -. \r\nE o destino informado no Item do Pedido exige que "
+             "seja maior ou igual.!!"),
          16},
-        {"matured exactly long enough", destino.arg("tempo_maturacao = 1") + leituraPH("5.6", 0, "'EX'", 1, 24), true, {}, 0},
+        {"matured exactly long enough",
+         destino.arg("tempo_maturacao = 1") + leituraPH("5.6", 0, "'EX'", 1, 24),
+         true,
+         {},
+         0},
         {"too old", destino.arg("exigencia_cronologia = 1, mes_maximo_cronologia = 29"), true,
-         QStringLiteral("Esta carcaça possui uma cronologia(24 - 30) não válida para o Destino informado no Item do "
-                        "Pedido que prevê Cronologia de \"0 à 29\". \r\nO destino informado no Item do Pedido exige que "
-                        "a Cronologia seja válida!!"),
+         QStringLiteral(
+             "Esta carcaça possui uma cronologia(24 - 30) não válida para o Destino informado no Item do "
+             "Pedido que prevê Cronologia de \"0 à 29\". \r\nO destino informado no Item do Pedido exige que "
+             "a Cronologia seja válida!!"),
          16},
         {"carcass disqualified",
          destino.arg("classificado_abate = 1") +
-             QStringLiteral("INSERT INTO zarlo_pec.desclassificacao_abate (id_registro_abate, id_destino_abate, motivo) "
-                            "VALUES (97010000001, 9701, 'HEMATOMA'), (97010000001, 9701, 'CONTUSÃO');"),
-         true, QStringLiteral("Esta carcaça foi desclassificada para o Mercado Destino \"EUA\" !\r\nMotivos: HEMATOMA, CONTUSÃO"),
+             QStringLiteral(
+                 "INSERT INTO zarlo_pec.desclassificacao_abate (id_registro_abate, id_destino_abate, motivo) "
+                 "VALUES (97010000001, 9701, 'HEMATOMA'), (97010000001, 9701, 'CONTUSÃO');"),
+         true,
+         QStringLiteral(
+             "Esta carcaça foi desclassificada para o Mercado Destino \"EUA\" !\r\nMotivos: HEMATOMA, CONTUSÃO"),
          16},
         {"carcass disqualified, market without that requirement",
          QStringLiteral("INSERT INTO zarlo_pec.desclassificacao_abate (id_registro_abate, id_destino_abate, motivo) "
                         "VALUES (97010000001, 9701, 'HEMATOMA');"),
-         true, {}, 0},
+         true,
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

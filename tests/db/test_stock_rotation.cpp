@@ -20,10 +20,9 @@ INSERT INTO zarlo_ven.linha (sequencial_linha, local_embarque, origem, origem_li
                              produto_terceiro)
 VALUES (9701, 1, 'C', NULL, 0, 2, 2, 5, 0);
 )SQL") + plantrows::product(9701, QStringLiteral("970101"), QStringLiteral("FRALDINHA BOVINA"), 9701, 20) +
-                                     plantrows::orderItems({{79010191, 790101, 9701, 100, 'U'}}) +
-                                     plantrows::order(790102, 7002) +
-                                     plantrows::orderItems({{79010291, 790102, 9701, 100, 'U'}}) +
-                                     QStringLiteral(R"SQL(
+                              plantrows::orderItems({{79010191, 790101, 9701, 100, 'U'}}) +
+                              plantrows::order(790102, 7002) +
+                              plantrows::orderItems({{79010291, 790102, 9701, 100, 'U'}}) + QStringLiteral(R"SQL(
 INSERT INTO zarlo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, sobra_producao,
                                       permiti_expedir_sobra)
 VALUES (9711, 1, 'NORMAL', 1, 0, 0), (9712, 2, 'SOBRA', 1, 1, 0), (9713, 3, 'SOBRA LIBERADA', 1, 1, 1);
@@ -51,7 +50,6 @@ UPDATE zarlo_ven.parametros SET dias_alerta_peps = NULL, dias_bloqueio_peps = NU
  WHERE codigo_empresa = 1;
 UPDATE zarlo_fin.cliente SET isenta_peps = 0 WHERE codigo_cliente = 1001;
 )SQL");
-
 
 // The rules as the screen plugs them, with only stock rotation in them.
 class SoPeps : public ShippingRules {
@@ -106,10 +104,7 @@ protected:
     {
         return QStringLiteral("%1 @16 text%2").arg(text, details ? " details" : "");
     }
-    static QString campanha(const QString& chave)
-    {
-        return msg(RegraPeps::reservaCampanha(chave).text, false);
-    }
+    static QString campanha(const QString& chave) { return msg(RegraPeps::reservaCampanha(chave).text, false); }
 
     // Reads a box and tells whether it was shipped, with what was shown.
     struct Outcome {
@@ -135,25 +130,28 @@ TEST_F(StockRotationTest, AYoungerBoxIsWarnedWithinTheAlertDaysAndRefusedFromThe
 {
     struct Case {
         const char* name;
-        QString setup;     // line and sales parameters
-        int habilita;      // 2 by validity, 1 by production date
-        int oldest;        // the oldest box's date (days from today)
-        int read;          // the read box's date
+        QString setup; // line and sales parameters
+        int habilita;  // 2 by validity, 1 by production date
+        int oldest;    // the oldest box's date (days from today)
+        int read;      // the read box's date
         bool shipped;
-        QString message;   // empty: nothing shown
+        QString message; // empty: nothing shown
     };
     const QString line = QStringLiteral("UPDATE zarlo_ven.linha SET habilita_peps = %1, dias_alerta_peps = %2, "
                                         "dias_bloqueio_peps = %3 WHERE sequencial_linha = 9701;");
-    const QString sales = QStringLiteral("UPDATE zarlo_ven.parametros SET dias_alerta_peps = %1, dias_bloqueio_peps = %2 "
-                                         "WHERE codigo_empresa = 1;");
+    const QString sales =
+        QStringLiteral("UPDATE zarlo_ven.parametros SET dias_alerta_peps = %1, dias_bloqueio_peps = %2 "
+                       "WHERE codigo_empresa = 1;");
     const Case cases[] = {
         {"validity: the oldest itself", line.arg(2).arg(2).arg(5), 2, 10, 10, true, {}},
         {"validity: a day younger", line.arg(2).arg(2).arg(5), 2, 10, 11, true, {}},
         {"validity: 3 days, warned", line.arg(2).arg(2).arg(5), 2, 10, 13, true, msg(RegraPeps::mensagemValidade())},
         {"validity: 5 days, blocked", line.arg(2).arg(2).arg(5), 2, 10, 15, false, msg(RegraPeps::mensagemValidade())},
         {"validity: older than the oldest counted", line.arg(2).arg(2).arg(5), 2, 10, 8, true, {}},
-        {"production: 3 days, warned", line.arg(1).arg(2).arg(5), 1, -10, -7, true, msg(RegraPeps::mensagemProducao() + "\r\nAlerta!")},
-        {"production: 5 days, blocked", line.arg(1).arg(2).arg(5), 1, -10, -5, false, msg(RegraPeps::mensagemProducao())},
+        {"production: 3 days, warned", line.arg(1).arg(2).arg(5), 1, -10, -7, true,
+         msg(RegraPeps::mensagemProducao() + "\r\nAlerta!")},
+        {"production: 5 days, blocked", line.arg(1).arg(2).arg(5), 1, -10, -5, false,
+         msg(RegraPeps::mensagemProducao())},
         {"line without days: the sales parameters", line.arg(2).arg("NULL").arg("NULL") + sales.arg(2).arg(5), 2, 10,
          15, false, msg(RegraPeps::mensagemValidade())},
         {"sales parameters warn", line.arg(2).arg("NULL").arg("NULL") + sales.arg(2).arg(5), 2, 10, 13, true,
@@ -193,8 +191,8 @@ TEST_F(StockRotationTest, OnlyBoxesThatCouldShipInsteadCountAsOlder)
     // An older box 10 days before the read one; it counts when it blocks.
     struct Case {
         const char* name;
-        QString extra;    // columns of the older box
-        QString setup;    // @ID = the older box
+        QString extra; // columns of the older box
+        QString setup; // @ID = the older box
         bool counts;
     };
     const Case cases[] = {
@@ -205,18 +203,22 @@ TEST_F(StockRotationTest, OnlyBoxesThatCouldShipInsteadCountAsOlder)
         {"shipped", QStringLiteral("expedido = 1"), {}, false},
         {"cancelled", QStringLiteral("cancelado = 1"), {}, false},
         {"on an order", QStringLiteral("id_item_pedido_lote = 1"), {}, false},
-        {"expired", {},
-         QStringLiteral("UPDATE zarlo_pcp.lote_entrada SET data_validade = current_date - 1 WHERE id_lote_entrada = @ID"),
+        {"expired",
+         {},
+         QStringLiteral(
+             "UPDATE zarlo_pcp.lote_entrada SET data_validade = current_date - 1 WHERE id_lote_entrada = @ID"),
          false},
         {"of another company", QStringLiteral("codigo_almoxarifado = 9792"), {}, false},
         {"from a return", QStringLiteral("id_item_lote_devolucao = 9701"), {}, false},
         {"from a return, returns counted", QStringLiteral("id_item_lote_devolucao = 9701"),
          QStringLiteral("UPDATE zarlo_ven.parametros SET incluir_devolucao_peps = 1 WHERE codigo_empresa = 1"), true},
-        {"blocked", {},
+        {"blocked",
+         {},
          QStringLiteral("INSERT INTO zarlo_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, data_operacao, bloqueado) "
                         "VALUES (@ID, now() - interval '2 days', 1)"),
          false},
-        {"blocked, then released", {},
+        {"blocked, then released",
+         {},
          QStringLiteral("INSERT INTO zarlo_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, data_operacao, bloqueado) "
                         "VALUES (@ID, now() - interval '2 days', 1), (@ID, now() - interval '1 day', 0)"),
          true},
@@ -241,7 +243,7 @@ TEST_F(StockRotationTest, TheItemsShippingCriterionStartsTheProductionDatesThatC
                        "INSERT INTO zarlo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, "
                        "  criterio, data_inicial, data_final, quantidade) "
                        "VALUES (97001, 79010191, 'P', current_date - 20, current_date, 100)"));
-    box(40, -30);  // before the criterion: does not count
+    box(40, -30); // before the criterion: does not count
     const Outcome o = readBox(box(40, -3));
     sql(QStringLiteral("DELETE FROM zarlo_ven.criterio_expedicao WHERE id_criterio_expedicao = 97001"));
     EXPECT_TRUE(o.shipped);
@@ -309,10 +311,11 @@ TEST_F(StockRotationTest, ABoxACampaignNeedsIsRefusedOnAnItemWithoutCampaign)
         {"more reserved than in stock", 3, {}, false},
         {"fewer reserved than in stock", 1, {}, true},
         {"a label already shipped on an open order of the campaign", 2, abertas, true},
-        {"that order invoiced", 2, abertas + "UPDATE zarlo_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = 790102",
-         false},
-        {"campaign out of force", 2, QStringLiteral("UPDATE zarlo_ven.campanha_fifo SET data_vigencia_final = "
-                                                     "current_date - 1 WHERE id_campanha_fifo = 9701"),
+        {"that order invoiced", 2,
+         abertas + "UPDATE zarlo_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = 790102", false},
+        {"campaign out of force", 2,
+         QStringLiteral("UPDATE zarlo_ven.campanha_fifo SET data_vigencia_final = "
+                        "current_date - 1 WHERE id_campanha_fifo = 9701"),
          true},
     };
     for (const Case& c : cases) {
@@ -324,7 +327,8 @@ TEST_F(StockRotationTest, ABoxACampaignNeedsIsRefusedOnAnItemWithoutCampaign)
         box(35);
         const Outcome o = readBox(a);
         EXPECT_EQ(o.shipped, c.shipped);
-        EXPECT_EQ(o.shown, c.shipped ? QStringList() : QStringList{campanha(QStringLiteral("9701-FRALDINHA PROMOÇÃO"))});
+        EXPECT_EQ(o.shown,
+                  c.shipped ? QStringList() : QStringList{campanha(QStringLiteral("9701-FRALDINHA PROMOÇÃO"))});
     }
 
     // A line without rotation still keeps the campaign's boxes for it; a
@@ -357,15 +361,16 @@ TEST_F(StockRotationTest, CampaignBoxesRotateApartFromTheRest)
     EXPECT_EQ(o.shown, QStringList{msg(RegraPeps::mensagemValidade())});
     LabelDetails details(db);
     details.open(detail->labelDetailsRequest());
-    ASSERT_EQ(details.qryEtiqueta.rowCount(), 1);  // the campaign boxes are not listed
+    ASSERT_EQ(details.qryEtiqueta.rowCount(), 1); // the campaign boxes are not listed
     EXPECT_EQ(details.qryEtiquetaDetalhe.value(QStringLiteral("numero_caixa")).toString(), livre.numero);
     EXPECT_TRUE(readBox(livre).shipped);
 
     // The item sold on the campaign: only campaign boxes count, so the
     // oldest free box does not hold the campaign's boxes back, and the
     // campaign's own rotation applies.
-    sql(QStringLiteral("UPDATE zarlo_ven.item_pedido SET id_campanha_fifo = 9701 WHERE sequencial_item_pedido = 79010191"));
-    box(21);  // a free box older than every campaign box
+    sql(QStringLiteral(
+        "UPDATE zarlo_ven.item_pedido SET id_campanha_fifo = 9701 WHERE sequencial_item_pedido = 79010191"));
+    box(21); // a free box older than every campaign box
     o = readBox(campanhaNova);
     EXPECT_FALSE(o.shipped);
     EXPECT_EQ(o.shown, QStringList{msg(RegraPeps::mensagemValidade())});
@@ -384,8 +389,8 @@ TEST_F(StockRotationTest, TheCampaignRoutineFillsTheSessionsListUnderKey97)
     campaign(10);
     const Box a = box(31);
     const Box b = box(38);
-    box(50);                                        // outside the range
-    box(33, -3, QStringLiteral("id_parametro_lote = 9713"));  // a leftover lot is never reserved
+    box(50);                                                 // outside the range
+    box(33, -3, QStringLiteral("id_parametro_lote = 9713")); // a leftover lot is never reserved
     box(34, -3, QStringLiteral("expedido = 1"));
     const QString lista = QStringLiteral("SELECT string_agg(numero::bigint::text, ',' ORDER BY numero) FROM "
                                          "zarlo.clausula_in WHERE chave = 97");
@@ -404,7 +409,7 @@ TEST_F(StockRotationTest, TheCampaignRoutineFillsTheSessionsListUnderKey97)
     // By production date and for the whole stock.
     sql(QStringLiteral("UPDATE zarlo_ven.campanha_fifo SET quantidade_disponivel = 5, tipo_faixa = 'P' "
                        "WHERE id_campanha_fifo = 9701"));
-    EXPECT_EQ(db.scalar(fill.arg(0)).toInt(), 3);  // printed 3 days ago: all but the leftover and the shipped
+    EXPECT_EQ(db.scalar(fill.arg(0)).toInt(), 3); // printed 3 days ago: all but the leftover and the shipped
     sql(QStringLiteral("UPDATE zarlo_ven.campanha_fifo SET tipo_faixa = 'C' WHERE id_campanha_fifo = 9701"));
     EXPECT_EQ(db.scalar(fill.arg(9701)).toInt(), 3);
 }

@@ -173,7 +173,8 @@ protected:
         Box b;
         b.id = 8800000 + (++n);
         b.numero = numero.isEmpty() ? QStringLiteral("79%1").arg(b.id, 9, 10, QLatin1Char('0')) : numero;
-        testdb::adminExec(plantrows::boxesInStock(QString::number(b.id), QLatin1Char('\'') + b.numero + QLatin1Char('\''),
+        testdb::adminExec(plantrows::boxesInStock(QString::number(b.id),
+                                                  QLatin1Char('\'') + b.numero + QLatin1Char('\''),
                                                   QString::number(produto), QString::number(peso, 'f', 3)));
         if (!extra.isEmpty())
             testdb::adminExec(
@@ -184,17 +185,17 @@ protected:
     // Labels already on an item (without boxes), as if shipped before.
     static void shipped(qint64 item, int labels, double peso, bool fechado = false)
     {
-        testdb::adminExec(QStringLiteral(
-                              "INSERT INTO zarlo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, "
-                              "  id_lote, peso, numero_caixa, quantidade, data_movimentacao, importado) "
-                              "SELECT nextval('zarlo_ven.sq_item_pedido_lote'), %1, 'ANTES', %3, 'ANTES-%1-' || g, 1, "
-                              "       now() - interval '1 hour', 0 FROM generate_series(1, %2) g;"
-                              "SELECT zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(%1, 1);"
-                              "UPDATE zarlo_ven.item_pedido SET expedido = %4 WHERE sequencial_item_pedido = %1")
-                              .arg(item)
-                              .arg(labels)
-                              .arg(peso, 0, 'f', 3)
-                              .arg(fechado ? 1 : 0));
+        testdb::adminExec(
+            QStringLiteral("INSERT INTO zarlo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, "
+                           "  id_lote, peso, numero_caixa, quantidade, data_movimentacao, importado) "
+                           "SELECT nextval('zarlo_ven.sq_item_pedido_lote'), %1, 'ANTES', %3, 'ANTES-%1-' || g, 1, "
+                           "       now() - interval '1 hour', 0 FROM generate_series(1, %2) g;"
+                           "SELECT zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(%1, 1);"
+                           "UPDATE zarlo_ven.item_pedido SET expedido = %4 WHERE sequencial_item_pedido = %1")
+                .arg(item)
+                .arg(labels)
+                .arg(peso, 0, 'f', 3)
+                .arg(fechado ? 1 : 0));
     }
 
     // Reads a code as the barcode field does, with the screen's error guard.
@@ -208,15 +209,17 @@ protected:
     {
         QStringList out;
         for (const seam::ShippingPrompt& p : ui.dialogs.prompts())
-            out << (p.isOption() ? QStringLiteral("option %1").arg(int(p.kind))
-                                 : QStringLiteral("%1 @%2%3").arg(p.text).arg(p.fontSize).arg(p.multiLine ? " text" : ""));
+            out << (p.isOption()
+                        ? QStringLiteral("option %1").arg(int(p.kind))
+                        : QStringLiteral("%1 @%2%3").arg(p.text).arg(p.fontSize).arg(p.multiLine ? " text" : ""));
         return out;
     }
 
     static int count(const QString& sql) { return testdb::adminScalar(sql).toInt(); }
     static int labelsOf(const QString& numero)
     {
-        return count(QStringLiteral("SELECT count(*) FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'").arg(numero));
+        return count(
+            QStringLiteral("SELECT count(*) FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'").arg(numero));
     }
     // What a reading could write, counted from the administrator's side.
     static QString footprint()
@@ -231,13 +234,13 @@ protected:
     }
     static QVariant itemValue(qint64 item, const char* column)
     {
-        return testdb::adminScalar(QStringLiteral("SELECT %1 FROM zarlo_ven.item_pedido WHERE sequencial_item_pedido = %2")
-                                       .arg(QString::fromLatin1(column))
-                                       .arg(item));
+        return testdb::adminScalar(
+            QStringLiteral("SELECT %1 FROM zarlo_ven.item_pedido WHERE sequencial_item_pedido = %2")
+                .arg(QString::fromLatin1(column))
+                .arg(item));
     }
 
     ManifestList list{session};
     std::unique_ptr<ShippingDetail> detail;
     std::unique_ptr<BoxReading> reading;
 };
-

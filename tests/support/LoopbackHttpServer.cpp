@@ -15,18 +15,30 @@ const char* const kDone = "loopbackHttpDone";
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -129,7 +141,7 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     }
     const qsizetype length = request.header("Content-Length").toLongLong();
     if (buffer.size() < headEnd + 4 + length)
-        return;  // the body is still on its way
+        return; // the body is still on its way
     request.body = buffer.mid(headEnd + 4, length);
     const QUrl url = QUrl::fromEncoded(QByteArray("http://127.0.0.1") + request.target);
     request.path = url.path(QUrl::FullyDecoded);

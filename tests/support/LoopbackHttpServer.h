@@ -26,10 +26,10 @@ class LoopbackHttpServer : public QObject {
 public:
     struct Request {
         QByteArray method;
-        QByteArray target;  // as sent: path and encoded query
-        QString path;       // decoded
-        QUrlQuery query;    // use queryItemValue(name, QUrl::FullyDecoded)
-        QList<std::pair<QByteArray, QByteArray>> headers;  // in order, names as sent
+        QByteArray target;                                // as sent: path and encoded query
+        QString path;                                     // decoded
+        QUrlQuery query;                                  // use queryItemValue(name, QUrl::FullyDecoded)
+        QList<std::pair<QByteArray, QByteArray>> headers; // in order, names as sent
         QByteArray body;
         // The first header of that name (case-insensitive); null when absent.
         QByteArray header(const QByteArray& name) const;
@@ -41,7 +41,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/xml; charset=utf-8";
         QList<std::pair<QByteArray, QByteArray>> headers;
-        int delayMs = 0;              // wait this long before answering
+        int delayMs = 0; // wait this long before answering
         // Drop the connection instead. Qt's client sends an idempotent
         // request once more when that happens, so it takes a reply of the
         // queue (or handler) again.
@@ -54,7 +54,7 @@ public:
     // Listens on 127.0.0.1 at a free port; false when it cannot.
     bool listen();
     quint16 port() const;
-    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
 
     void enqueue(const Reply& reply) { m_queue.enqueue(reply); }
     void setDefaultReply(const Reply& reply) { m_default = reply; }

@@ -38,13 +38,14 @@ QString product(qint64 sequencialProduto, const QString& codigo, const QString& 
                 double peso)
 {
     const QString kg = QString::number(peso, 'f', 3);
-    return QStringLiteral("INSERT INTO zarlo_mat.material (codigo_material, codigo_familia, codigo_grupo, tipo_material) "
-                          "VALUES (%1, 10, 101, 'P');\n"
-                          "INSERT INTO zarlo_ven.produto (sequencial_produto, codigo_produto, descricao, "
-                          "  sequencial_linha, codigo_material, id_embalagem, peso_bruto, peso_liquido, "
-                          "  permite_peso_padrao, romaneio_composicao, apuracao_quantidade_expedida, dias_validade, "
-                          "  emitir_etiqueta, validar_limite_peso) "
-                          "VALUES (%1, '%2', '%3', %4, %1, 1, %5, %5, 0, 0, 0, 60, 1, 0);\n")
+    return QStringLiteral(
+               "INSERT INTO zarlo_mat.material (codigo_material, codigo_familia, codigo_grupo, tipo_material) "
+               "VALUES (%1, 10, 101, 'P');\n"
+               "INSERT INTO zarlo_ven.produto (sequencial_produto, codigo_produto, descricao, "
+               "  sequencial_linha, codigo_material, id_embalagem, peso_bruto, peso_liquido, "
+               "  permite_peso_padrao, romaneio_composicao, apuracao_quantidade_expedida, dias_validade, "
+               "  emitir_etiqueta, validar_limite_peso) "
+               "VALUES (%1, '%2', '%3', %4, %1, 1, %5, %5, 0, 0, 0, 60, 1, 0);\n")
         .arg(sequencialProduto)
         .arg(codigo, descricao)
         .arg(sequencialLinha)

@@ -138,10 +138,9 @@ void loadDemoPlant()
     // roles concurrently. They take turns on one lock file.
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("flock"),
-            {socketFolder() + QStringLiteral("/demo-load.lock"), QStringLiteral("bash"),
-             QStringLiteral(EXPEDICAO_SOURCE_DIR "/tools/db.sh"), QStringLiteral("load-demo"), socketFolder(),
-             QString::number(port()), g_database});
+    p.start(QStringLiteral("flock"), {socketFolder() + QStringLiteral("/demo-load.lock"), QStringLiteral("bash"),
+                                      QStringLiteral(EXPEDICAO_SOURCE_DIR "/tools/db.sh"), QStringLiteral("load-demo"),
+                                      socketFolder(), QString::number(port()), g_database});
     if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         ADD_FAILURE() << "the demo plant did not load: " << p.readAll().toStdString();
 }

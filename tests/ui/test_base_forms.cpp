@@ -16,8 +16,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QHeaderView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,9 +54,10 @@ class BaseFormsTest : public SessionTest {
 protected:
     void SetUp() override
     {
-        testdb::adminExec(QStringLiteral("DELETE FROM zarlo_pcp.motivo_paralisacao;"
-                                         "INSERT INTO zarlo_pcp.motivo_paralisacao VALUES (1, 'Falta de caminhão', NULL),"
-                                         " (2, 'Chuva', 'doca alagada')"));
+        testdb::adminExec(
+            QStringLiteral("DELETE FROM zarlo_pcp.motivo_paralisacao;"
+                           "INSERT INTO zarlo_pcp.motivo_paralisacao VALUES (1, 'Falta de caminhão', NULL),"
+                           " (2, 'Chuva', 'doca alagada')"));
         SessionTest::SetUp();
         motivos.setSql(QStringLiteral("SELECT id_motivo_paralisacao, descricao_motivo, observacao "
                                       "FROM zarlo_pcp.motivo_paralisacao ORDER BY id_motivo_paralisacao"));
@@ -64,17 +65,19 @@ protected:
         motivos.setUpdateSql(
             QStringLiteral("UPDATE zarlo_pcp.motivo_paralisacao SET descricao_motivo = :descricao_motivo, "
                            "observacao = :observacao WHERE id_motivo_paralisacao = :old_id_motivo_paralisacao"),
-            QStringLiteral("INSERT INTO zarlo_pcp.motivo_paralisacao (id_motivo_paralisacao, descricao_motivo, observacao) "
-                           "VALUES (nextval('zarlo_pcp.sq_motivo_paralisacao') + 100, :descricao_motivo, :observacao)"),
-            QStringLiteral("DELETE FROM zarlo_pcp.motivo_paralisacao WHERE id_motivo_paralisacao = :old_id_motivo_paralisacao"));
+            QStringLiteral(
+                "INSERT INTO zarlo_pcp.motivo_paralisacao (id_motivo_paralisacao, descricao_motivo, observacao) "
+                "VALUES (nextval('zarlo_pcp.sq_motivo_paralisacao') + 100, :descricao_motivo, :observacao)"),
+            QStringLiteral(
+                "DELETE FROM zarlo_pcp.motivo_paralisacao WHERE id_motivo_paralisacao = :old_id_motivo_paralisacao"));
         motivos.open();
     }
 
     QStringList descricoes()
     {
         QStringList out;
-        QSqlQuery q = db.exec(QStringLiteral(
-            "SELECT descricao_motivo FROM zarlo_pcp.motivo_paralisacao ORDER BY id_motivo_paralisacao"));
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT descricao_motivo FROM zarlo_pcp.motivo_paralisacao ORDER BY id_motivo_paralisacao"));
         while (q.next())
             out << q.value(0).toString();
         return out;
@@ -99,7 +102,7 @@ TEST_F(BaseFormsTest, NewRecordIsSavedInOneUnitOfWork)
         commitsInsideTransaction << db.inTransaction();
     };
     ui.dialogs.onModal([&](QDialog& d) {
-        EXPECT_EQ(QApplication::focusWidget(), form.EditDescricao);  // FirstTabField
+        EXPECT_EQ(QApplication::focusWidget(), form.EditDescricao); // FirstTabField
         type(form.EditDescricao, QStringLiteral("Quebra da esteira"));
         QTest::mouseClick(form.B_Grava, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
@@ -158,7 +161,7 @@ TEST_F(BaseFormsTest, WithoutUpdateRightTheFormIsReadOnlyAndNeverAsks)
         return d.result();
     });
     form.AlteraRegistro(motivos);
-    EXPECT_TRUE(ui.dialogs.shown().isEmpty());  // no close question
+    EXPECT_TRUE(ui.dialogs.shown().isEmpty()); // no close question
     EXPECT_EQ(descricoes().first(), QStringLiteral("Falta de caminhão"));
 
     // The next new record restores what the read-only showing switched off.
@@ -171,7 +174,7 @@ TEST_F(BaseFormsTest, WithoutUpdateRightTheFormIsReadOnlyAndNeverAsks)
         return d.result();
     });
     form.NovoRegistro(motivos);
-    EXPECT_EQ(motivos.rowCount(), 2);  // the unsaved new record was dropped
+    EXPECT_EQ(motivos.rowCount(), 2); // the unsaved new record was dropped
 }
 
 TEST_F(BaseFormsTest, CloseQuestionSavesDiscardsOrStays)
@@ -253,7 +256,7 @@ TEST_F(BaseFormsTest, LookingAtARecordDisablesSavingForThatShowingOnly)
     for (const bool variant5 : {false, true}) {
         SCOPED_TRACE(variant5 ? "variant 5" : "variant 2");
         MotivoForm form(session, variant5);
-        form.B_Novo->setEnabled(false);  // switched off by the screen before
+        form.B_Novo->setEnabled(false); // switched off by the screen before
         ui.dialogs.onModal([&](QDialog& d) {
             EXPECT_FALSE(form.B_Grava->isEnabled());
             EXPECT_FALSE(form.B_Novo->isEnabled());
@@ -277,7 +280,7 @@ TEST_F(BaseFormsTest, SavingRunsTheFocusedFieldsExitCheckOnce)
     });
     ui.dialogs.onModal([&](QDialog& d) {
         form.EditDescricao->setFocus();
-        QTest::mouseClick(form.B_Grava, Qt::LeftButton);  // empty: refused
+        QTest::mouseClick(form.B_Grava, Qt::LeftButton); // empty: refused
         EXPECT_TRUE(d.isVisible());
         type(form.EditDescricao, QStringLiteral("Greve"));
         checks = 0;
@@ -345,7 +348,10 @@ TEST_F(BaseFormsTest, RegisterFollowsTheRestrictionsAndSortsByTitle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.altera);
-        db.exec(QStringLiteral("SELECT zarlo.pkg_zarlo__set_restricoes(%1, %2, %3)").arg(c.noInsert).arg(c.noUpdate).arg(c.noDelete));
+        db.exec(QStringLiteral("SELECT zarlo.pkg_zarlo__set_restricoes(%1, %2, %3)")
+                    .arg(c.noInsert)
+                    .arg(c.noUpdate)
+                    .arg(c.noDelete));
         Dataset table(db);
         table.setSql(motivos.sql());
         TF_EntryGrid2 grid(session, table);
@@ -386,7 +392,7 @@ protected:
     void B_OKClick() override
     {
         if (!valid) {
-            m_closeOnOk = false;  // say why and stay
+            m_closeOnOk = false; // say why and stay
             return;
         }
         setModalResult(QDialog::Accepted);

@@ -15,18 +15,16 @@ TEST_F(BoxReadingTest, AWeightItemTakesLabelsByItsBand)
     // 100 kg ordered with a band of 5 kg (95 to 105), 90 kg shipped.
     struct Case {
         double peso;
-        int answer;          // tag of the dialog's button, -1: no dialog expected
-        const char* dialog;  // the dialog shown
+        int answer;         // tag of the dialog's button, -1: no dialog expected
+        const char* dialog; // the dialog shown
         bool recorded;
         int closed;
     } cases[] = {
-        {3, -1, nullptr, true, 0},
-        {6, 0, "LimiteMinimo", true, 0},   // "Deseja Continuar ?"
-        {6, 1, "LimiteMinimo", true, 1},   // "Deseja Encerrar ?"
-        {12, -1, nullptr, true, 1},
-        {20, 1, "LimiteMaximo", false, 0}, // "Não aceita o produto e Continua ?"
-        {20, 2, "LimiteMaximo", false, 1}, // "Não aceita o produto e Encerra ?"
-        {20, 3, "LimiteMaximo", true, 1},  // "Aceita o produto e Encerra ?"
+        {3, -1, nullptr, true, 0},         {6, 0, "LimiteMinimo", true, 0},   // "Deseja Continuar ?"
+        {6, 1, "LimiteMinimo", true, 1},                                      // "Deseja Encerrar ?"
+        {12, -1, nullptr, true, 1},        {20, 1, "LimiteMaximo", false, 0}, // "Não aceita o produto e Continua ?"
+        {20, 2, "LimiteMaximo", false, 1},                                    // "Não aceita o produto e Encerra ?"
+        {20, 3, "LimiteMaximo", true, 1},                                     // "Aceita o produto e Encerra ?"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 kg, answer %2").arg(c.peso).arg(c.answer).toStdString());
@@ -77,14 +75,17 @@ TEST_F(BoxReadingTest, AUnitItemClosesOnItsLastBoxAndAFullItemNeedsARelease)
     // The item is complete: one more box is a release.
     struct Case {
         const char* name;
-        int answer;       // to "Deseja liberar expedição deste produto ?"
-        QString user;     // who proves the release (empty: the dialog is cancelled)
+        int answer;   // to "Deseja liberar expedição deste produto ?"
+        QString user; // who proves the release (empty: the dialog is cancelled)
         bool recorded;
         QStringList errors;
     } cases[] = {
         {"cancelled at the question", 0, {}, false, {}},
         {"cancelled at the password", 1, {}, false, {}},
-        {"a user without the permission", 1, clerkRole(), false,
+        {"a user without the permission",
+         1,
+         clerkRole(),
+         false,
          {QStringLiteral("Usuário não tem permissão para executar essa operação!")}},
         {"the supervisor", 1, supervisorRole(), true, {}},
     };
@@ -111,10 +112,12 @@ TEST_F(BoxReadingTest, AUnitItemClosesOnItsLastBoxAndAFullItemNeedsARelease)
             continue;
         }
         // The release is logged under the supervisor who gave it.
-        EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT descricao || '|' || username || '|' || liberacao "
-                                                     "  FROM zarlo_ven.item_pedido_log WHERE sequencial_item_pedido = 79010101"))
-                      .toString(),
-                  QStringLiteral("(LIBERACAO) - PRODUTO : 100102 - PEDIDO : 790101|%1|1").arg(supervisorRole().toUpper()));
+        EXPECT_EQ(
+            testdb::adminScalar(
+                QStringLiteral("SELECT descricao || '|' || username || '|' || liberacao "
+                               "  FROM zarlo_ven.item_pedido_log WHERE sequencial_item_pedido = 79010101"))
+                .toString(),
+            QStringLiteral("(LIBERACAO) - PRODUTO : 100102 - PEDIDO : 790101|%1|1").arg(supervisorRole().toUpper()));
         EXPECT_EQ(itemValue(79010101, "quantidade_expedido").toInt(), 11);
     }
 }
@@ -145,7 +148,11 @@ TEST_F(BoxReadingTest, AProductTheOrderDoesNotHaveMayBeExchangedThroughTheLookup
     } cases[] = {
         {"cancelled", {0}, {}, {QStringLiteral("3")}, false},
         {"another product chosen", {1, 0}, QStringLiteral("100108"), {QStringLiteral("3"), QStringLiteral("6")}, false},
-        {"the box's product chosen", {1, 3}, QStringLiteral("100107"), {QStringLiteral("3"), QStringLiteral("1")}, true},
+        {"the box's product chosen",
+         {1, 3},
+         QStringLiteral("100107"),
+         {QStringLiteral("3"), QStringLiteral("1")},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,10 +170,11 @@ TEST_F(BoxReadingTest, AProductTheOrderDoesNotHaveMayBeExchangedThroughTheLookup
     }
     // Taken above the order (accepted and closed), as an exchange.
     EXPECT_EQ(itemValue(79010104, "expedido").toInt(), 1);
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT string_agg(descricao, ' | ' ORDER BY id_item_pedido_log) "
-                                                 "  FROM zarlo_ven.item_pedido_log WHERE sequencial_item_pedido = 79010104"))
-                  .toString(),
-              QStringLiteral("(TROCA PRODUTO) - PRODUTO PEDIDO : 100106 - PRODUTO EXPEDIDO : 100107 - PEDIDO : 790101"));
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT string_agg(descricao, ' | ' ORDER BY id_item_pedido_log) "
+                                           "  FROM zarlo_ven.item_pedido_log WHERE sequencial_item_pedido = 79010104"))
+            .toString(),
+        QStringLiteral("(TROCA PRODUTO) - PRODUTO PEDIDO : 100106 - PRODUTO EXPEDIDO : 100107 - PEDIDO : 790101"));
 }
 
 TEST_F(BoxReadingTest, ALabelAboveTheBoxsMaximumIsTakenOnlyByChoiceAndLogged)
@@ -175,18 +183,19 @@ TEST_F(BoxReadingTest, ALabelAboveTheBoxsMaximumIsTakenOnlyByChoiceAndLogged)
     detail->Q_Itens.refresh();
     selectItem(79010102);
     // The box's band: 5 kg nominal, 400 % above it at most (25 kg).
-    ui.dialogs.answerPrompt(3);  // "Aceita o produto e Continua ?"
+    ui.dialogs.answerPrompt(3); // "Aceita o produto e Continua ?"
     const Box box = makeBox(9601, 26.5);
     read(box.numero);
     ASSERT_EQ(ui.dialogs.prompts().size(), 1);
     EXPECT_EQ(ui.dialogs.prompts().at(0).kind, seam::ShippingPrompt::Kind::PesoForaFaixa);
     EXPECT_EQ(labelsOf(box.numero), 1);
     EXPECT_EQ(itemValue(79010102, "expedido").toInt(), 0);
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT descricao || '|' || username || '|' || liberacao "
-                                                 "  FROM zarlo_ven.item_pedido_log WHERE sequencial_item_pedido = 79010102"))
-                  .toString(),
-              QStringLiteral("(PESO FORA DA FAIXA) - PRODUTO : 960101 - PEDIDO : 790101 - PESO_MEDIO : 5 - PESO : 26,5|%1|0")
-                  .arg(testdb::loginRole().toUpper()));
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT descricao || '|' || username || '|' || liberacao "
+                                           "  FROM zarlo_ven.item_pedido_log WHERE sequencial_item_pedido = 79010102"))
+            .toString(),
+        QStringLiteral("(PESO FORA DA FAIXA) - PRODUTO : 960101 - PEDIDO : 790101 - PESO_MEDIO : 5 - PESO : 26,5|%1|0")
+            .arg(testdb::loginRole().toUpper()));
 }
 
 // --- Capote ---
@@ -196,8 +205,9 @@ TEST_F(BoxReadingTest, ACapoteLabelShipsItsThreePartsSharingTheWeight)
     // The capote's three quarters of one side, read by the hindquarter's
     // traceability label, weighed whole at 211 kg.
     const QString base = QStringLiteral("R0000000424242A");
-    const Box traseiro = makeBox(1010, 211, QStringLiteral("codigo_almoxarifado = 11, data_producao = current_date - 1, "
-                                                            "data_impressa = current_date - 1, data_validade = current_date + 6"),
+    const Box traseiro = makeBox(1010, 211,
+                                 QStringLiteral("codigo_almoxarifado = 11, data_producao = current_date - 1, "
+                                                "data_impressa = current_date - 1, data_validade = current_date + 6"),
                                  base + QLatin1Char('1'));
     const Box pa = makeBox(1015, 35, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('2'));
     const Box dianteiro = makeBox(1011, 80, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('3'));
@@ -209,11 +219,11 @@ TEST_F(BoxReadingTest, ACapoteLabelShipsItsThreePartsSharingTheWeight)
 
     // Shares of 45.238 %, 16.667 % and 38.095 % to the gram (95.452, 35.167,
     // 80.380: 210.999 kg); the first part takes the gram the rounding left.
-    const QString rows = testdb::adminScalar(QStringLiteral(
-                                                 "SELECT string_agg(numero_caixa || '=' || peso || ':' || "
-                                                 "  (id_item_pedido_lote_capote IS NULL), ' ' ORDER BY id_item_pedido_lote) "
-                                                 "  FROM zarlo_ven.item_pedido_lote WHERE sequencial_item_pedido = 70010502"))
-                             .toString();
+    const QString rows =
+        testdb::adminScalar(QStringLiteral("SELECT string_agg(numero_caixa || '=' || peso || ':' || "
+                                           "  (id_item_pedido_lote_capote IS NULL), ' ' ORDER BY id_item_pedido_lote) "
+                                           "  FROM zarlo_ven.item_pedido_lote WHERE sequencial_item_pedido = 70010502"))
+            .toString();
     EXPECT_EQ(rows, QStringLiteral("%1=95.453:true %2=35.167:false %3=80.380:false")
                         .arg(traseiro.numero, pa.numero, dianteiro.numero));
     EXPECT_DOUBLE_EQ(itemValue(70010502, "quantidade_peso").toDouble(), 211);
@@ -221,10 +231,11 @@ TEST_F(BoxReadingTest, ACapoteLabelShipsItsThreePartsSharingTheWeight)
     EXPECT_EQ(itemValue(70010502, "quantidade_expedido").toInt(), 1);
     EXPECT_EQ(itemValue(70010502, "expedido").toInt(), 0);
     for (const Box& b : {traseiro, pa, dianteiro})
-        EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT expedido FROM zarlo_pcp.lote_entrada WHERE id_lote_entrada = %1")
-                                          .arg(b.id))
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            testdb::adminScalar(
+                QStringLiteral("SELECT expedido FROM zarlo_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(b.id))
+                .toInt(),
+            1);
 
     // The second capote of the two leaves nothing of the item: it closes.
     const QString outro = QStringLiteral("R0000000424243A");
@@ -253,8 +264,9 @@ TEST_F(BoxReadingTest, ABoxOfAPalletDismantledOnShippingTakesItsPalletApart)
     EXPECT_EQ(labelsOf(a.numero) + labelsOf(c.numero), 2);
     // Both boxes of the first pallet left it, with their log; the other
     // pallet is kept.
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT string_agg(id_lote_entrada || ':' || operacao, ' ' "
-                                                 "ORDER BY id_lote_entrada) FROM zarlo_pcp.pallet_log WHERE id_pallet = 9701"))
+    EXPECT_EQ(testdb::adminScalar(
+                  QStringLiteral("SELECT string_agg(id_lote_entrada || ':' || operacao, ' ' "
+                                 "ORDER BY id_lote_entrada) FROM zarlo_pcp.pallet_log WHERE id_pallet = 9701"))
                   .toString(),
               QStringLiteral("%1:3 %2:3").arg(a.id).arg(b.id));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_pcp.lote_entrada WHERE id_pallet = 9701")), 0);
@@ -297,7 +309,8 @@ TEST_F(BoxReadingTest, TheTrucksCapacityStopsALabelUntilTheLoadIsReleased)
     EXPECT_EQ(labelsOf(box.numero), 0);
 
     // Weighed: 20 kg fit in 30 kg (and its 2 %), 20 more do not.
-    testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.romaneio SET id_pesagem = 9001 WHERE sequencial_romaneio = 7001"));
+    testdb::adminExec(
+        QStringLiteral("UPDATE zarlo_ven.romaneio SET id_pesagem = 9001 WHERE sequencial_romaneio = 7001"));
     openDetail();
     read(box.numero);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
@@ -308,7 +321,8 @@ TEST_F(BoxReadingTest, TheTrucksCapacityStopsALabelUntilTheLoadIsReleased)
         QStringList messages;
     } cases[] = {
         {"back", 1, {}},
-        {"release asked here", 2,
+        {"release asked here",
+         2,
          {QStringLiteral("Liberação de Carga Máxima indisponível nesta tela!\rA carga do romaneio deve ser liberada "
                          "na lista de romaneios. @20 text")}},
     };
@@ -329,9 +343,10 @@ TEST_F(BoxReadingTest, TheTrucksCapacityStopsALabelUntilTheLoadIsReleased)
         EXPECT_EQ(labelsOf(mais.numero), 0);
     }
     // A load released in the manifest list goes on loading.
-    testdb::adminExec(QStringLiteral("INSERT INTO zarlo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, "
-                                     "id_pesagem, sequencial_romaneio, usuario, data_liberacao, motivo_liberacao) "
-                                     "VALUES (9901, 9001, 7001, 'SUPERVISOR', now(), 'Carga de teste liberada acima')"));
+    testdb::adminExec(
+        QStringLiteral("INSERT INTO zarlo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, "
+                       "id_pesagem, sequencial_romaneio, usuario, data_liberacao, motivo_liberacao) "
+                       "VALUES (9901, 9001, 7001, 'SUPERVISOR', now(), 'Carga de teste liberada acima')"));
     ui.dialogs.clear();
     const Box liberada = makeBox(1001, 20);
     read(liberada.numero);

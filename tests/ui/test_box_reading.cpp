@@ -63,7 +63,8 @@ TEST_F(BoxReadingTest, ARefusedBoxShowsItsMessageAndWritesNothing)
     testdb::adminExec(QStringLiteral(
         "INSERT INTO zarlo_mat.camara (id_camara, descricao) VALUES (9401, 'CÂMARA 09 - NÃO DISPONÍVEL PARA VENDA') "
         "  ON CONFLICT DO NOTHING;"
-        "INSERT INTO zarlo_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, descricao, id_camara) "
+        "INSERT INTO zarlo_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, descricao, "
+        "id_camara) "
         "  VALUES (9401, 10, 'RUA Z - BLOQUEADA', 9401) ON CONFLICT DO NOTHING;"
         "INSERT INTO zarlo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, "
         "  sobra_producao, permiti_expedir_sobra) VALUES (9801, 98, 'SOBRA', 1, 1, 0) ON CONFLICT DO NOTHING;"
@@ -75,68 +76,125 @@ TEST_F(BoxReadingTest, ARefusedBoxShowsItsMessageAndWritesNothing)
         qint64 produto;
         double peso;
         QString extra;
-        QString setup;  // @ID = the box id, @NUMERO = its number
+        QString setup; // @ID = the box id, @NUMERO = its number
         QString message;
         int font;
         bool multiLine;
     };
     const QString semHistorico = QStringLiteral("bloqueado = 1");
     const Case cases[] = {
-        {"chamber not for sale", 1001, 20, QStringLiteral("id_endereco_almoxarifado = 9401"), {},
+        {"chamber not for sale",
+         1001,
+         20,
+         QStringLiteral("id_endereco_almoxarifado = 9401"),
+         {},
          QStringLiteral("Esta etiqueta não pode ser expedida, pois está endereçada em uma câmara marcada como "
                         "\"Não disponível para venda\". Verifique Cadastro de Camara!"),
-         18, true},
-        {"not released by production", 1001, 20, QStringLiteral("liberado = 0"), {},
+         18,
+         true},
+        {"not released by production",
+         1001,
+         20,
+         QStringLiteral("liberado = 0"),
+         {},
          QStringLiteral("Esta etiqueta não pode ser expedida, pois não atingiu o tempo de liberação para venda "
                         "(Bloqueio Produção). Verifique o cadastro de produtos, aba Informações "
                         "Complementares/Produção!"),
-         18, true},
-        {"hook rack", 1001, 20, QStringLiteral("id_gancheira = 55"), {},
+         18,
+         true},
+        {"hook rack",
+         1001,
+         20,
+         QStringLiteral("id_gancheira = 55"),
+         {},
          QStringLiteral("Esta etiqueta pertence a uma gancheira, desmonte a mesma ou informe a etiqueta da gancheira!"),
-         12, false},
-        {"third-party warehouse", 1001, 20, QStringLiteral("codigo_almoxarifado = 91"), {},
+         12,
+         false},
+        {"third-party warehouse",
+         1001,
+         20,
+         QStringLiteral("codigo_almoxarifado = 91"),
+         {},
          QStringLiteral("\r\rAtenção! Etiqueta pertence ao Almoxarifado de Terceiro 91-TERCEIRO ARMAZÉM Utilize "
                         "Categoria de Pedido configurada como \"Retorno Beneficiamento para Terceiros\""),
-         16, true},
-        {"other company's warehouse", 1001, 20, QStringLiteral("codigo_almoxarifado = 92"), {},
-         QStringLiteral("A caixa não pode ser expedida! Pertence ao Almoxarifado 92-OUTRA EMPRESA da empresa 2 !"), 10,
+         16,
+         true},
+        {"other company's warehouse",
+         1001,
+         20,
+         QStringLiteral("codigo_almoxarifado = 92"),
+         {},
+         QStringLiteral("A caixa não pode ser expedida! Pertence ao Almoxarifado 92-OUTRA EMPRESA da empresa 2 !"),
+         10,
          false},
-        {"laboratory analysis pending", 1001, 20, {},
-         QStringLiteral("INSERT INTO zarlo_pcp.tabela_pcp (id_tabela_pcp, origem) VALUES (9951, 'D');"
-                        "INSERT INTO zarlo_ven.invoice (id_invoice, id_ordem_venda) VALUES (9951, 8001);"
-                        "INSERT INTO zarlo_ven.container (id_container, sequencial_pedido, id_invoice) "
-                        "  VALUES (9951, 790101, 9951);"
-                        "INSERT INTO zarlo_pcp.analise_tipo (id_analise_tipo, descricao) VALUES (9951, 'MICROBIOLÓGICA');"
-                        "INSERT INTO zarlo_pcp.analise_tipo_destino (id_analise_tipo, id_destino_abate) VALUES (9951, 1);"
-                        "INSERT INTO zarlo_pcp.analise_laboratorial (id_analise_laboratorial, id_analise_tipo, resultado) "
-                        "  VALUES (9951, 9951, 'P');"
-                        "INSERT INTO zarlo_pcp.analise_laboratorial_op (id_analise_laboratorial, id_tabela_pcp) "
-                        "  VALUES (9951, 9951);"
-                        "UPDATE zarlo_pcp.lote_entrada SET id_tabela_pcp = 9951 WHERE id_lote_entrada = @ID"),
+        {"laboratory analysis pending",
+         1001,
+         20,
+         {},
+         QStringLiteral(
+             "INSERT INTO zarlo_pcp.tabela_pcp (id_tabela_pcp, origem) VALUES (9951, 'D');"
+             "INSERT INTO zarlo_ven.invoice (id_invoice, id_ordem_venda) VALUES (9951, 8001);"
+             "INSERT INTO zarlo_ven.container (id_container, sequencial_pedido, id_invoice) "
+             "  VALUES (9951, 790101, 9951);"
+             "INSERT INTO zarlo_pcp.analise_tipo (id_analise_tipo, descricao) VALUES (9951, 'MICROBIOLÓGICA');"
+             "INSERT INTO zarlo_pcp.analise_tipo_destino (id_analise_tipo, id_destino_abate) VALUES (9951, 1);"
+             "INSERT INTO zarlo_pcp.analise_laboratorial (id_analise_laboratorial, id_analise_tipo, resultado) "
+             "  VALUES (9951, 9951, 'P');"
+             "INSERT INTO zarlo_pcp.analise_laboratorial_op (id_analise_laboratorial, id_tabela_pcp) "
+             "  VALUES (9951, 9951);"
+             "UPDATE zarlo_pcp.lote_entrada SET id_tabela_pcp = 9951 WHERE id_lote_entrada = @ID"),
          QStringLiteral("A caixa não pode ser expedida! A OP 9951 está em processo de Análise Laboratorial "
                         "[MICROBIOLÓGICA] para o destino UNIÃO EUROPEIA !"),
-         14, true},
-        {"leftover", 1001, 20, QStringLiteral("id_parametro_lote = 9801"), {},
-         QStringLiteral("Não é possível expedir este produto, ele foi produzido como \"Sobra de Produção\", só pode ser "
-                        "lido na Entrada da Desossa!"),
-         20, true},
-        {"cancelled", 1001, 20, QStringLiteral("cancelado = 1"), {},
-         QStringLiteral("Esta etiqueta está cancelada no sistema. Será necessário fazer o reprocessamento desta caixa!"),
-         20, true},
-        {"blocked by production", 1001, 20, semHistorico, {},
+         14,
+         true},
+        {"leftover",
+         1001,
+         20,
+         QStringLiteral("id_parametro_lote = 9801"),
+         {},
+         QStringLiteral(
+             "Não é possível expedir este produto, ele foi produzido como \"Sobra de Produção\", só pode ser "
+             "lido na Entrada da Desossa!"),
+         20,
+         true},
+        {"cancelled",
+         1001,
+         20,
+         QStringLiteral("cancelado = 1"),
+         {},
+         QStringLiteral(
+             "Esta etiqueta está cancelada no sistema. Será necessário fazer o reprocessamento desta caixa!"),
+         20,
+         true},
+        {"blocked by production",
+         1001,
+         20,
+         semHistorico,
+         {},
          QStringLiteral("Operação não permitida! Esse produto foi bloqueado pelo processo de Bloqueio Produção! "
                         "Verifique!"),
-         20, true},
+         20,
+         true},
         {"blocked by a sector", 1001, 20, semHistorico,
          QStringLiteral("INSERT INTO zarlo_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, data_operacao, bloqueado, "
                         "id_setor, id_motivo) VALUES (@ID, now() - interval '2 days', 0, 1, 1), "
                         "(@ID, now() - interval '1 day', 1, 7, 12)"),
-         QStringLiteral("Operação não permitida! Esse produto foi bloqueado pelo Setor: 7! Pelo motivo: 12! Verifique!"),
+         QStringLiteral(
+             "Operação não permitida! Esse produto foi bloqueado pelo Setor: 7! Pelo motivo: 12! Verifique!"),
          20, true},
         {"weightless", 1001, 0, {}, {}, QStringLiteral("Peso do produto deve ser maior que zero !"), 26, false},
-        {"made today", 1001, 20, QStringLiteral("data_producao = current_date, data_impressa = current_date"), {},
-         QStringLiteral("Não carregar produtos produzidos hoje !"), 28, false},
-        {"open return", 1001, 20, {},
+        {"made today",
+         1001,
+         20,
+         QStringLiteral("data_producao = current_date, data_impressa = current_date"),
+         {},
+         QStringLiteral("Não carregar produtos produzidos hoje !"),
+         28,
+         false},
+        {"open return",
+         1001,
+         20,
+         {},
          QStringLiteral("INSERT INTO zarlo_ven.lote_devolucao (id_lote_devolucao) VALUES (@ID);"
                         "INSERT INTO zarlo_ven.item_lote_devolucao (id_item_lote_devolucao, id_lote_devolucao) "
                         "VALUES (@ID, @ID);"
@@ -144,16 +202,34 @@ TEST_F(BoxReadingTest, ARefusedBoxShowsItsMessageAndWritesNothing)
                         "WHERE id_lote_entrada = @ID"),
          QStringLiteral("Operação não permitida! Esta etiqueta é de origem \"Devolução\" e a mesma encontra-se em "
                         "aberto! É necessário concluir a Devolução para efetuar a saida desta etiqueta!"),
-         20, true},
-        {"sales order of its own", 1001, 20, QStringLiteral("id_ordem_venda = 8001"), {},
-         QStringLiteral("Etiqueta não pode ser expedida pois pertence a Ordem de Venda 8001"), 20, true},
-        {"product not in the order", 1012, 12, {}, {},
-         QStringLiteral("O produto 300101 - FÍGADO BOVINO CONGELADO não Pertence a este Pedido"), 19, true},
-        {"already on this order", 1001, 20, {},
+         20,
+         true},
+        {"sales order of its own",
+         1001,
+         20,
+         QStringLiteral("id_ordem_venda = 8001"),
+         {},
+         QStringLiteral("Etiqueta não pode ser expedida pois pertence a Ordem de Venda 8001"),
+         20,
+         true},
+        {"product not in the order",
+         1012,
+         12,
+         {},
+         {},
+         QStringLiteral("O produto 300101 - FÍGADO BOVINO CONGELADO não Pertence a este Pedido"),
+         19,
+         true},
+        {"already on this order",
+         1001,
+         20,
+         {},
          QStringLiteral("INSERT INTO zarlo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, "
                         "peso, numero_caixa, quantidade) VALUES (nextval('zarlo_ven.sq_item_pedido_lote'), 79010101, "
                         "'@NUMERO', 20, '@NUMERO', 1)"),
-         QStringLiteral("Este produto já foi expedido no Pedido: 790101 !"), 12, false},
+         QStringLiteral("Este produto já foi expedido no Pedido: 790101 !"),
+         12,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +241,8 @@ TEST_F(BoxReadingTest, ARefusedBoxShowsItsMessageAndWritesNothing)
         const QString antes = footprint();
         ui.dialogs.clear();
         read(box.numero);
-        EXPECT_EQ(prompts(), QStringList{QStringLiteral("%1 @%2%3").arg(c.message).arg(c.font).arg(c.multiLine ? " text" : "")});
+        EXPECT_EQ(prompts(),
+                  QStringList{QStringLiteral("%1 @%2%3").arg(c.message).arg(c.font).arg(c.multiLine ? " text" : "")});
         EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(detail->gravou);
         EXPECT_TRUE(detail->vErro);
@@ -187,20 +264,23 @@ TEST_F(BoxReadingTest, AnOrderNotClosedForEditingOrWithAStoppageIsHandledFirst)
     ui.clock.set(agora);
     const Box box = makeBox(1001, 20);
     read(box.numero);
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Atenção o pedido não esta fechado, varifique o Cadastro do Pedido! @14")});
+    EXPECT_EQ(prompts(),
+              QStringList{QStringLiteral("Atenção o pedido não esta fechado, varifique o Cadastro do Pedido! @14")});
     EXPECT_EQ(labelsOf(box.numero), 0);
     // The order's check comes before the stoppage's: it is still open.
-    EXPECT_TRUE(testdb::adminScalar(QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9501"))
-                    .isNull());
+    EXPECT_TRUE(
+        testdb::adminScalar(QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9501"))
+            .isNull());
 
     testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.pedido SET fechado = 1 WHERE sequencial_pedido = 790101"));
     ui.dialogs.clear();
     const Box blocked = makeBox(1001, 20, QStringLiteral("cancelado = 1"));
     read(blocked.numero);
     EXPECT_EQ(prompts().size(), 1);
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9501"))
-                  .toDateTime(),
-              agora);
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9501"))
+            .toDateTime(),
+        agora);
 }
 
 // --- Already shipped ---
@@ -210,10 +290,11 @@ TEST_F(BoxReadingTest, TheSameLabelReadTwiceIsSilentForTenSecondsThenNamesItsShi
     const Box box = makeBox(1001, 20);
     read(box.numero);
     ASSERT_TRUE(detail->gravou);
-    const QDateTime quando = testdb::adminScalar(
-                                 QStringLiteral("SELECT data_movimentacao FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'")
-                                     .arg(box.numero))
-                                 .toDateTime();
+    const QDateTime quando =
+        testdb::adminScalar(
+            QStringLiteral("SELECT data_movimentacao FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'")
+                .arg(box.numero))
+            .toDateTime();
     const QString antes = footprint();
 
     struct Case {
@@ -226,7 +307,8 @@ TEST_F(BoxReadingTest, TheSameLabelReadTwiceIsSilentForTenSecondsThenNamesItsShi
         ui.clock.set(quando.addSecs(c.segundos));
         read(box.numero);
         const QStringList expected =
-            c.mensagem ? QStringList{QStringLiteral("Este produto já foi expedido no Pedido: 790101, Romaneio: 7001 em: %1! @12")
+            c.mensagem ? QStringList{QStringLiteral(
+                                         "Este produto já foi expedido no Pedido: 790101, Romaneio: 7001 em: %1! @12")
                                          .arg(datefmt::dateTime(quando))}
                        : QStringList{};
         EXPECT_EQ(prompts(), expected);
@@ -254,9 +336,12 @@ TEST_F(BoxReadingTest, ABoxConsumedByAProductReceptionNamesTheRequisition)
 
 TEST_F(BoxReadingTest, TheOldestBoxOnTheShelvesLeavesFirst)
 {
-    const Box velha = makeBox(1001, 20, QStringLiteral("data_validade = current_date + 40"), QStringLiteral("79100000001"));
-    const Box igual = makeBox(1001, 20, QStringLiteral("data_validade = current_date + 50"), QStringLiteral("79100000002"));
-    const Box gemea = makeBox(1001, 20, QStringLiteral("data_validade = current_date + 50"), QStringLiteral("79100000003"));
+    const Box velha =
+        makeBox(1001, 20, QStringLiteral("data_validade = current_date + 40"), QStringLiteral("79100000001"));
+    const Box igual =
+        makeBox(1001, 20, QStringLiteral("data_validade = current_date + 50"), QStringLiteral("79100000002"));
+    const Box gemea =
+        makeBox(1001, 20, QStringLiteral("data_validade = current_date + 50"), QStringLiteral("79100000003"));
     testdb::adminExec(QStringLiteral("INSERT INTO zarlo_pcp.item_prateleira (id_item_prateleira, id_prateleira, "
                                      "id_lote_entrada, nivel, posicao) VALUES (93011, 9301, %1, 'N1', '01'), "
                                      "(93012, 9301, %2, 'N1', '02'), (93013, 9301, %3, 'N2', '01')")
@@ -266,20 +351,22 @@ TEST_F(BoxReadingTest, TheOldestBoxOnTheShelvesLeavesFirst)
 
     // A box with a later validity than one on the shelves is refused.
     read(igual.numero);
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Esta Etiqueta não pode ser expedida porque existe caixa com data de "
-                                                    "validade menor.\r\n\r\nVerifique a caixa 79100000001 em C1/P2/N1/01 ! "
-                                                    "@20 text")});
+    EXPECT_EQ(prompts(),
+              QStringList{QStringLiteral("Esta Etiqueta não pode ser expedida porque existe caixa com data de "
+                                         "validade menor.\r\n\r\nVerifique a caixa 79100000001 em C1/P2/N1/01 ! "
+                                         "@20 text")});
     EXPECT_EQ(labelsOf(igual.numero), 0);
 
     // The oldest box ships and frees its slot.
     ui.dialogs.clear();
     read(velha.numero);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT (i.id_lote_entrada IS NULL) || '|' || l.id_item_prateleira "
-                                                 "  FROM zarlo_pcp.item_prateleira i, zarlo_ven.item_pedido_lote l "
-                                                 " WHERE i.id_item_prateleira = 93011 AND l.numero_caixa = '79100000001'"))
-                  .toString(),
-              QStringLiteral("true|93011"));
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT (i.id_lote_entrada IS NULL) || '|' || l.id_item_prateleira "
+                                           "  FROM zarlo_pcp.item_prateleira i, zarlo_ven.item_pedido_lote l "
+                                           " WHERE i.id_item_prateleira = 93011 AND l.numero_caixa = '79100000001'"))
+            .toString(),
+        QStringLiteral("true|93011"));
 
     // Of two boxes of the same validity, the other one was made before:
     // said, and the box ships.
@@ -317,8 +404,8 @@ TEST_F(BoxReadingTest, ReadingsInsideAUnitCommitOnlyWithTheUnit)
     }
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(labelsOf(c.numero), 0);
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT expedido FROM zarlo_pcp.lote_entrada WHERE id_lote_entrada = %1")
-                                      .arg(c.id))
+    EXPECT_EQ(testdb::adminScalar(
+                  QStringLiteral("SELECT expedido FROM zarlo_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(c.id))
                   .toInt(),
               0);
 }
@@ -357,7 +444,8 @@ TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNext
                            "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$;"
                            "CREATE TRIGGER teste_queda BEFORE INSERT ON zarlo_ven.item_pedido_lote FOR EACH ROW "
                            "EXECUTE FUNCTION zarlo_ven.teste_queda()"),
-            QStringLiteral("DROP TRIGGER teste_queda ON zarlo_ven.item_pedido_lote; DROP FUNCTION zarlo_ven.teste_queda()"));
+            QStringLiteral(
+                "DROP TRIGGER teste_queda ON zarlo_ven.item_pedido_lote; DROP FUNCTION zarlo_ven.teste_queda()"));
         const Box box = makeBox(1001, 20);
         const QString antes = footprint();
         errorsSeen.clear();

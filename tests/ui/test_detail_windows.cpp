@@ -253,15 +253,14 @@ TEST_F(DetailWindowsTest, PhysicalStockAtTheEndOfTheBaseDayByChamberAddressDateA
     // the day after) and the pallet. Out: 3 (labelled the day after), 7
     // (cancelled), 8 (shipped), 9 (left the day before), 11 (left on the
     // base day), 12 and 13 (other warehouse, other product).
-    EXPECT_EQ(gridTexts(*form.DBGrid1),
-              (QList<QStringList>{
-                  {"CÂMARA 01", "RUA A-01", "01/03/2024", "1234", "2", "41,500"},
-                  {"CÂMARA 01", "RUA A-01", "01/03/2024", "9999", "1", "22,000"},
-                  {"CÂMARA 02", "RUA B-03", "05/03/2024", "1234", "1", "20,000"},
-                  {"CÂMARA 02", "RUA B-03", "10/03/2024", "1234", "60", "1.234,500"},
-                  {"NENHUMA", "DOCA", "02/03/2024", "1234", "1", "19,000"},
-                  {"NENHUMA", "NENHUM", "02/03/2024", "1234", "1", "18,000"},
-              }));
+    EXPECT_EQ(gridTexts(*form.DBGrid1), (QList<QStringList>{
+                                            {"CÂMARA 01", "RUA A-01", "01/03/2024", "1234", "2", "41,500"},
+                                            {"CÂMARA 01", "RUA A-01", "01/03/2024", "9999", "1", "22,000"},
+                                            {"CÂMARA 02", "RUA B-03", "05/03/2024", "1234", "1", "20,000"},
+                                            {"CÂMARA 02", "RUA B-03", "10/03/2024", "1234", "60", "1.234,500"},
+                                            {"NENHUMA", "DOCA", "02/03/2024", "1234", "1", "19,000"},
+                                            {"NENHUMA", "NENHUM", "02/03/2024", "1234", "1", "18,000"},
+                                        }));
 
     // At the end of the day before, box 2 was not labelled yet, box 9 had
     // just left and box 11 was still there.
@@ -270,7 +269,7 @@ TEST_F(DetailWindowsTest, PhysicalStockAtTheEndOfTheBaseDayByChamberAddressDateA
     Dataset& q = earlier.Q_EstoqueFisico;
     ASSERT_EQ(q.rowCount(), 6);
     EXPECT_EQ(q.value(0, q.fieldIndex(QStringLiteral("qtde_cx"))).toInt(), 1);
-    EXPECT_EQ(q.value(2, q.fieldIndex(QStringLiteral("qtde_cx"))).toInt(), 2);  // boxes 10 and 11
+    EXPECT_EQ(q.value(2, q.fieldIndex(QStringLiteral("qtde_cx"))).toInt(), 2); // boxes 10 and 11
     EXPECT_TRUE(errorsSeen.isEmpty());
 }
 
@@ -296,7 +295,7 @@ TEST_F(DetailWindowsTest, PalletsAndHooksShowAndWriteOnlyWhatTheUserMayFillIn)
 {
     struct Case {
         const char* name;
-        const char* ganchos;  // the user's flags (SQL values)
+        const char* ganchos; // the user's flags (SQL values)
         const char* pallets;
     } cases[] = {
         {"both", "1", "1"},
@@ -347,7 +346,7 @@ TEST_F(DetailWindowsTest, PalletsAndHooksShowAndWriteOnlyWhatTheUserMayFillIn)
         EXPECT_TRUE(ui.dialogs.shown().isEmpty());
         EXPECT_EQ(romaneio("quantidade_gancho").toInt(), ganchos ? 12 : 40);
         EXPECT_EQ(romaneio("quantidade_pallet").toInt(), pallets ? 9 : 70);
-        EXPECT_FALSE(db.inTransaction());  // committed
+        EXPECT_FALSE(db.inTransaction()); // committed
     }
     EXPECT_TRUE(errorsSeen.isEmpty());
 }
@@ -356,7 +355,7 @@ TEST_F(DetailWindowsTest, PalletsAndHooksRefusedWithoutEitherPermission)
 {
     struct Case {
         const char* name;
-        const char* flags;  // SET clause of the user's employee row, or nullptr: no row
+        const char* flags; // SET clause of the user's employee row, or nullptr: no row
     } cases[] = {
         {"both flags 0", "permite_inf_qtde_ganchos_roman = 0, permite_inf_qtde_pallet_roman = 0"},
         {"flags not set", "permite_inf_qtde_ganchos_roman = NULL, permite_inf_qtde_pallet_roman = NULL"},

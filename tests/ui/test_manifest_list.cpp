@@ -81,8 +81,9 @@ protected:
         QStringList out;
         Dataset& q = list.Q_Romaneio;
         for (int r = 0; r < q.rowCount(); ++r)
-            out << QStringLiteral("%1 %2").arg(q.value(r, q.fieldIndex(QStringLiteral("sequencial_romaneio"))).toString(),
-                                               q.value(r, q.fieldIndex(QStringLiteral("situacao"))).toString());
+            out << QStringLiteral("%1 %2").arg(
+                q.value(r, q.fieldIndex(QStringLiteral("sequencial_romaneio"))).toString(),
+                q.value(r, q.fieldIndex(QStringLiteral("situacao"))).toString());
         return out;
     }
 
@@ -130,7 +131,8 @@ TEST_F(ManifestListTest, RowsTakeTheColourOfTheirStatus)
     ManifestList list(session);
     showAll(list);
     const QColor black(Qt::black), blue(0, 0, 255), green(0, 128, 0);
-    const std::pair<int, QColor> cases[] = {{101, black}, {102, blue}, {103, blue}, {104, green}, {105, green}, {106, green}};
+    const std::pair<int, QColor> cases[] = {{101, black}, {102, blue},  {103, blue},
+                                            {104, green}, {105, green}, {106, green}};
     for (const auto& [manifest, colour] : cases) {
         SCOPED_TRACE(manifest);
         ASSERT_TRUE(list.Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), manifest));
@@ -169,7 +171,7 @@ TEST_F(ManifestListTest, RefreshRefusesBadChoices)
     list.dataInicial = list.dataFinal = QDate();
     EXPECT_THROW(list.atualizaRomaneio(), ActionAborted);
     list.dataInicial = QDate::currentDate();
-    EXPECT_THROW(list.atualizaRomaneio(), AppError);  // one empty date: not a date
+    EXPECT_THROW(list.atualizaRomaneio(), AppError); // one empty date: not a date
 
     EXPECT_EQ(ui.dialogs.texts(), (QStringList{QStringLiteral("Selecione uma opção (Pendente,Em Processo,Concluído)!"),
                                                QStringLiteral("Data inicial não pode ser maior que a final !"),
@@ -190,10 +192,10 @@ TEST_F(ManifestListTest, RefreshRefusesBadChoices)
 
 TEST_F(ManifestListTest, ShowStepReadsTheWorkstationsSettings)
 {
-    testdb::SchemaChange station(
-        QStringLiteral("INSERT INTO zarlo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, porta_impressora_1)"
-                       " VALUES (1, 'DOCA-3', 1, 'LPT1')"),
-        QStringLiteral("DELETE FROM zarlo_pcp.parametro_balanca"));
+    testdb::SchemaChange station(QStringLiteral("INSERT INTO zarlo_pcp.parametro_balanca (id_parametro_balanca, "
+                                                "estacao, codigo_empresa, porta_impressora_1)"
+                                                " VALUES (1, 'DOCA-3', 1, 'LPT1')"),
+                                 QStringLiteral("DELETE FROM zarlo_pcp.parametro_balanca"));
     {
         ManifestList list(session);
         list.formShow();
@@ -220,8 +222,9 @@ TEST_F(ManifestListTest, ShowStepReadsTheWorkstationsSettings)
     list.atualizaRomaneio();
     EXPECT_THROW(list.PossuiBalancaParametrizada(), ActionAborted);
     EXPECT_EQ(ui.dialogs.texts().last(),
-              QStringLiteral("A balança não está parametrizada para a estação \"DOCA-9\".\n"
-                             "Acesse o programa \"Parâmetros de Produção\" e cadastre a balança dessa estação para continuar."));
+              QStringLiteral(
+                  "A balança não está parametrizada para a estação \"DOCA-9\".\n"
+                  "Acesse o programa \"Parâmetros de Produção\" e cadastre a balança dessa estação para continuar."));
     EXPECT_EQ(ui.dialogs.shown().last().kind, seam::MessageKind::Warning);
 }
 
@@ -232,7 +235,8 @@ TEST_F(ManifestListTest, LoadReleaseAndWeighingGoByTheMasterManifest)
                        "INSERT INTO zarlo_pec.pesagem (id_pesagem, codigo_empresa) VALUES (7, 1), (8, 1);"
                        "UPDATE zarlo_ven.romaneio SET id_pesagem = 7 WHERE sequencial_romaneio = 101;"
                        "UPDATE zarlo_ven.romaneio SET sequencial_romaneio_mestre = 101 WHERE sequencial_romaneio = 102;"
-                       "INSERT INTO zarlo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, id_pesagem, sequencial_romaneio)"
+                       "INSERT INTO zarlo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, id_pesagem, "
+                       "sequencial_romaneio)"
                        " VALUES (1, 7, 101), (2, 8, 103)"),
         QStringLiteral("DELETE FROM zarlo_ven.log_permissao_carga_exp;"
                        "UPDATE zarlo_ven.romaneio SET id_pesagem = NULL, sequencial_romaneio_mestre = NULL;"
@@ -243,9 +247,9 @@ TEST_F(ManifestListTest, LoadReleaseAndWeighingGoByTheMasterManifest)
         int manifest;
         bool release, weighing;
     } cases[] = {
-        {101, true, true},    // its own weighing and release
-        {102, true, true},    // its master's
-        {103, false, false},  // a release for a weighing it does not have
+        {101, true, true},   // its own weighing and release
+        {102, true, true},   // its master's
+        {103, false, false}, // a release for a weighing it does not have
         {110, false, false},
     };
     for (const Case& c : cases) {
@@ -278,7 +282,7 @@ TEST_F(ManifestListTest, ScreenButtonsFollowTheSelectedManifest)
     } cases[] = {
         {101, false, true, "Encerrar &Romaneio"},
         {104, true, true, "Desfazer Encerramento"},
-        {105, true, true, "Encerrar &Romaneio"},  // its cancelled order still has an item to ship
+        {105, true, true, "Encerrar &Romaneio"}, // its cancelled order still has an item to ship
         {110, false, false, "Encerrar &Romaneio"},
     };
     for (const Case& c : cases) {
@@ -331,8 +335,9 @@ TEST_F(ManifestListTest, ScreenButtonsFollowTheSelectedManifest)
 
 TEST_F(ManifestListTest, StockControlVersion2HidesTheShipmentKind)
 {
-    testdb::SchemaChange v2(QStringLiteral("UPDATE zarlo.config_zarlo SET versao_controle_estoque = 2, utiliza_validacao_carga_exped = 0"),
-                            QStringLiteral("UPDATE zarlo.config_zarlo SET versao_controle_estoque = 1, utiliza_validacao_carga_exped = 1"));
+    testdb::SchemaChange v2(
+        QStringLiteral("UPDATE zarlo.config_zarlo SET versao_controle_estoque = 2, utiliza_validacao_carga_exped = 0"),
+        QStringLiteral("UPDATE zarlo.config_zarlo SET versao_controle_estoque = 1, utiliza_validacao_carga_exped = 1"));
     TF_ExpedicaoNovo form(session);
     form.show();
     QApplication::processEvents();

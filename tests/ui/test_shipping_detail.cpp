@@ -128,7 +128,9 @@ TEST_F(ShippingDetailTest, ShowingResetsTheManifestsReleasesAndOrdersByTheLoadin
     auto screen = open(7002);
     EXPECT_EQ(testdb::adminScalar(releases).toInt(), 0);
     EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT liberacao FROM zarlo_ven.item_pedido_log "
-                                                 "WHERE id_item_pedido_log = 9901")).toInt(), 1);
+                                                 "WHERE id_item_pedido_log = 9901"))
+                  .toInt(),
+              1);
     const Dataset& p = screen->detail().Q_Pedidos;
     QList<int> ordem;
     for (int r = 0; r < p.rowCount(); ++r)
@@ -145,7 +147,7 @@ TEST_F(ShippingDetailTest, AnOrderThatIsNotOpenCannotBeRead)
     auto screen = open(7001);
     ShippingDetail& d = screen->detail();
     ASSERT_TRUE(d.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 700101));
-    EXPECT_GT(d.Q_Itens.rowCount(), 0);  // its items are still shown
+    EXPECT_GT(d.Q_Itens.rowCount(), 0); // its items are still shown
     for (QWidget* w : {static_cast<QWidget*>(screen->EditCodBarra), static_cast<QWidget*>(screen->B_Confirma),
                        static_cast<QWidget*>(screen->B_Encerra), static_cast<QWidget*>(screen->B_Manual)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -231,7 +233,8 @@ TEST_F(ShippingDetailTest, ReleasingAnOrderForBillingMarksItShippedAndMovesOn)
     employee(1);
     testdb::SchemaChange perOrder(
         QStringLiteral("UPDATE zarlo.config_zarlo SET forma_faturamento = 'P';"
-                       "CREATE TABLE public.itens_7001 AS SELECT i.sequencial_item_pedido, i.expedido FROM zarlo_ven.item_pedido i "
+                       "CREATE TABLE public.itens_7001 AS SELECT i.sequencial_item_pedido, i.expedido FROM "
+                       "zarlo_ven.item_pedido i "
                        "  JOIN zarlo_ven.pedido p USING (sequencial_pedido) WHERE p.sequencial_pedido = 700101;"
                        "UPDATE zarlo_ven.item_pedido SET expedido = 1 WHERE sequencial_pedido = 700101;"),
         QStringLiteral("UPDATE zarlo.config_zarlo SET forma_faturamento = 'R';"
@@ -247,9 +250,10 @@ TEST_F(ShippingDetailTest, ReleasingAnOrderForBillingMarksItShippedAndMovesOn)
     EXPECT_TRUE(screen->b_liberar_faturamento->isEnabled());
     QTest::mouseClick(screen->b_liberar_faturamento, Qt::LeftButton);
     EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT expedido FROM zarlo_ven.pedido WHERE sequencial_pedido = 700101"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT expedido FROM zarlo_ven.pedido WHERE sequencial_pedido = 700101"))
+            .toInt(),
+        1);
     EXPECT_EQ(d.Q_Pedidos.currentRow(), row + 1);
     // An order with items still to ship cannot be released.
     EXPECT_FALSE(screen->b_liberar_faturamento->isEnabled());
@@ -261,7 +265,7 @@ TEST_F(ShippingDetailTest, RowsAreColouredByTheirState)
     auto screen = open(7001);
     ShippingDetail& d = screen->detail();
     const QColor red(0xff, 0, 0), black(Qt::black);
-    ASSERT_TRUE(d.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 700106));  // blocked at the tax registry
+    ASSERT_TRUE(d.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 700106)); // blocked at the tax registry
     EXPECT_EQ(d.orderColour(d.Q_Pedidos.currentRow()), red);
     ASSERT_GT(d.Q_Itens.rowCount(), 0);
     EXPECT_EQ(d.itemColour(0), red);
