@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev googletest
     postgresql postgresql-contrib
     socat xvfb xauth fonts-dejavu-core util-linux
+    openssl
 )
 
 missing=()
