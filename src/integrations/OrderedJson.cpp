@@ -4,8 +4,10 @@
 
 namespace {
 
-// Exponents beyond this are not numbers any column of ours can hold.
+// Exponents beyond this are not read at all.
 constexpr qint64 kMaxExponent = 100000;
+// Receivers read numbers into doubles: nothing beyond their range is sent.
+constexpr qint64 kMaxDocumentExponent = 300;
 
 bool isDigit(QChar c)
 {
@@ -97,7 +99,7 @@ std::optional<QString> jsonNumberText(const QString& text, int significantDigits
         while (!digits.isEmpty() && digits.back() == QLatin1Char('0'))
             digits.chop(1);
     }
-    if (std::abs(scientific) > kMaxExponent)
+    if (std::abs(scientific) > kMaxDocumentExponent)
         return std::nullopt;
     const qint64 n = digits.size();
     exponent = scientific - (n - 1);

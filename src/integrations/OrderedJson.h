@@ -65,7 +65,8 @@ private:
 // including) 10 to the power of `significantDigits` are written in plain
 // notation; smaller and larger ones as "<digits>E<exponent>"
 // ("1.23456789012346E17", "1E-6"). Surrounding blanks are ignored; nullopt
-// when the text is not a decimal number.
+// when the text is not a decimal number or lies beyond 1E300 either way
+// (receivers read numbers into doubles).
 std::optional<QString> jsonNumberText(const QString& text, int significantDigits = 15);
 
 // `text` as a JSON string literal, quotes included.

@@ -60,8 +60,8 @@ TEST(JsonNumberText, DecimalTextBecomesTheDocumentsNumber)
 
 TEST(JsonNumberText, TextThatIsNotANumberIsRefused)
 {
-    for (const char* in :
-         {"", " ", "-", ".", "1,5", "12a", "A-17", "1e", "1e+", "0x10", "1 2", "1e999999", "NaN", "inf", "1\"}"}) {
+    for (const char* in : {"", " ", "-", ".", "1,5", "12a", "A-17", "1e", "1e+", "0x10", "1 2", "1e999999", "5E1999",
+                           "1E-400", "NaN", "inf", "1\"}"}) {
         SCOPED_TRACE(in);
         EXPECT_FALSE(jsonNumberText(QString::fromLatin1(in)).has_value());
     }
