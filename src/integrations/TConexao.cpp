@@ -246,6 +246,10 @@ IntegracaoLog& TConexao::log()
     if (!role.isEmpty())
         m_logDb->exec(QStringLiteral("SELECT set_config('role', :papel::text, false)"),
                       {{QStringLiteral("papel"), role}});
+    // The log waits for another station's log write, never for longer: a
+    // resource row held by someone else makes the log fail, not the screen
+    // hang.
+    m_logDb->exec(QStringLiteral("SELECT set_config('lock_timeout', '10s', false)"));
     m_log = std::make_unique<IntegracaoLog>(*m_logDb);
     return *m_log;
 }

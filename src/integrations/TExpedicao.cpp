@@ -140,11 +140,13 @@ DocumentoExpedicao TExpedicao::montarDocumento(const QString& ASequencial_Romane
     documento.chave = chave;
     documento.operacao = AOperacao;
     documento.envelope = TConexao::RetornaHeadJson(kDocumento, TConexao::RetornaOperacao(AOperacao), chave);
-    servico();
 
     // A failed read inside the caller's transaction must not leave it
     // unusable: the reads run under a savepoint of their own.
     m_session.db.withSavepoint([&] {
+        // Looked up now, so that a later post (the opposite operation after a
+        // failed commit) needs nothing more from the session's connection.
+        servico();
         const SqlParams chaveRomaneio{{QStringLiteral("sequencial_romaneio"), romaneio}};
         QSqlQuery dq = m_session.db.exec(kDadosExpedicao, chaveRomaneio);
         if (!dq.next())

@@ -260,6 +260,26 @@ TEST_F(ShippingDocumentTest, CommitFailingAfterThePostTellsThePeerTheOpposite)
         EXPECT_EQ(logRows().last().identificador, QStringLiteral("EXCLUSÃO"));
     }
 
+    // The session's connection is gone when the commit fails: the opposite
+    // still goes out, with what the first post looked up.
+    server.clearRequests();
+    ui.dialogs.clear();
+    server.enqueue(accepted());
+    server.enqueue(accepted());
+    {
+        EnvioExpedicaoWebhook lost(session, QStringLiteral("7008"), QStringLiteral("I"));
+        EXPECT_THROW(lost.confirmar([&] {
+            db.detach();
+            throw AppError(QStringLiteral("conexão perdida"));
+        }),
+                     AppError);
+    }
+    db.attach(kHostConnection);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests()[1].body.contains("\"operacao\":\"delete\""));
+    ASSERT_EQ(ui.dialogs.shown().size(), 1);
+    EXPECT_EQ(ui.dialogs.shown().first().text, cases[0].warning);
+
     // A refused post never reaches the commit.
     server.enqueue(reply(500, "fora do ar"));
     bool committed = false;
