@@ -41,6 +41,7 @@ demo|load-demo)
         [ -e "$f" ] || continue
         "${psql_admin[@]}" -d "$name" -v demo_password="$EXPEDICAO_DEMO_PASSWORD" \
             -v estacao="$(hostname | tr a-z A-Z)" \
+            -v webhook_port="$EXPEDICAO_WEBHOOK_PORT" -v webhook_password="$EXPEDICAO_WEBHOOK_PASSWORD" \
             -v nfe_port="$EXPEDICAO_NFE_PORT" -v nfe_password="$EXPEDICAO_NFE_PASSWORD" -f "$f" \
             || { echo "db.sh: failed loading $f" >&2; exit 1; }
     done

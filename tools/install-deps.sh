@@ -12,6 +12,7 @@ packages=(
     postgresql postgresql-contrib
     socat xvfb xauth fonts-dejavu-core util-linux
     clang-format
+    openssl
 )
 
 missing=()

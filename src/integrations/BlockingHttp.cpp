@@ -70,14 +70,24 @@ HttpResponse BlockingHttpClient::send(const HttpRequest& request, const HttpTime
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    QTimer transfer;
+    transfer.setSingleShot(true);
     bool sent = false;
+    bool transferExpired = false;
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
         out.timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(&transfer, &QTimer::timeout, &loop, [&] {
+        out.timedOut = true;
+        transferExpired = true;
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] {
         sent = true;
         limit.start(timeouts.readMs);
+        if (timeouts.transferMs > 0)
+            transfer.start(timeouts.transferMs);
     });
     // Every piece of the reply restarts the wait for the next one.
     const auto progress = [&] {
@@ -91,15 +101,28 @@ HttpResponse BlockingHttpClient::send(const HttpRequest& request, const HttpTime
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     limit.stop();
+    transfer.stop();
 
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())
         out.body = reply->readAll();
     out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    // The content and server error codes are the client's names for an HTTP
+    // status outside 2xx: the server did answer. The others are about the
+    // connection, the proxy or a reply that broke off.
+    const QNetworkReply::NetworkError networkError = reply->error();
+    const bool statusError =
+        (networkError >= QNetworkReply::ContentAccessDenied && networkError <= QNetworkReply::UnknownContentError) ||
+        networkError == QNetworkReply::ProtocolInvalidOperationError ||
+        (networkError >= QNetworkReply::InternalServerError && networkError <= QNetworkReply::UnknownServerError);
+    out.connectionRefused = networkError == QNetworkReply::ConnectionRefusedError;
+    out.replyComplete = !out.timedOut && out.status > 0 && (networkError == QNetworkReply::NoError || statusError);
     if (out.timedOut) {
-        out.error = sent ? QStringLiteral("O servidor não respondeu em %1 ms.").arg(timeouts.readMs)
-                         : QStringLiteral("Não foi possível conectar ao servidor em %1 ms.").arg(timeouts.connectMs);
-    } else if (reply->error() != QNetworkReply::NoError) {
+        out.error = !sent ? QStringLiteral("Não foi possível conectar ao servidor em %1 ms.").arg(timeouts.connectMs)
+                    : transferExpired
+                        ? QStringLiteral("O servidor não enviou a resposta completa em %1 ms.").arg(timeouts.transferMs)
+                        : QStringLiteral("O servidor não respondeu em %1 ms.").arg(timeouts.readMs);
+    } else if (networkError != QNetworkReply::NoError) {
         out.error = reply->errorString();
     } else if (out.status < 200 || out.status > 299) {
         out.error = QStringLiteral("O servidor respondeu com o status HTTP %1.").arg(out.status);

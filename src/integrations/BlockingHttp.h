@@ -12,10 +12,13 @@ class QNetworkAccessManager;
 
 // Time limits of one request. `connectMs` covers reaching the server and, for
 // https, the TLS handshake, until the request has been sent; `readMs` is the
-// longest wait for the next bytes of the reply after that.
+// longest wait for the next bytes of the reply after that; `transferMs`, when
+// positive, the longest time from the request sent to the whole reply read
+// (a server that sends its reply a byte at a time cannot hold the caller).
 struct HttpTimeouts {
     int connectMs = 5000;
     int readMs = 12000;
+    int transferMs = 0;
 };
 
 struct HttpRequest {
@@ -39,6 +42,11 @@ struct HttpResponse {
     QByteArray body; // also kept for error statuses
     QByteArray contentType;
     bool timedOut = false;
+    // Nothing listens at the address (the connection was refused).
+    bool connectionRefused = false;
+    // A whole HTTP reply arrived, whatever its status: the server answered.
+    // False when the connection failed, timed out or broke off mid-reply.
+    bool replyComplete = false;
     // Why the request failed, for the user and the logs; never carries the
     // credentials.
     QString error;

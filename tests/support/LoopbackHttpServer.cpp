@@ -2,6 +2,9 @@
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -44,6 +47,34 @@ QByteArray reason(int status)
 
 } // namespace
 
+// The listening socket; with a certificate set, each connection it accepts
+// is a TLS session started as a server.
+class LoopbackHttpServer::Listener : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+    QList<QSslCertificate> chain;
+    QSslKey key;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (chain.isEmpty()) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificateChain(chain);
+        socket->setPrivateKey(key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+
 QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
 {
     for (const auto& [n, v] : headers)
@@ -57,7 +88,7 @@ QString LoopbackHttpServer::Request::queryValue(const QString& name) const
     return query.queryItemValue(name, QUrl::FullyDecoded);
 }
 
-LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent), m_server(new Listener(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::accept);
 }
@@ -69,6 +100,15 @@ bool LoopbackHttpServer::listen()
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+bool LoopbackHttpServer::listenTls(const QList<QSslCertificate>& certificateChain, const QSslKey& key)
+{
+    if (certificateChain.isEmpty() || key.isNull())
+        return false;
+    m_server->chain = certificateChain;
+    m_server->key = key;
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
 quint16 LoopbackHttpServer::port() const
 {
     return m_server->serverPort();
@@ -76,7 +116,9 @@ quint16 LoopbackHttpServer::port() const
 
 QString LoopbackHttpServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(m_server->chain.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+        .arg(port());
 }
 
 quint16 LoopbackHttpServer::closedPort()

@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+class QSslCertificate;
+class QSslKey;
 class QTcpServer;
 class QTcpSocket;
 
@@ -53,8 +55,11 @@ public:
 
     // Listens on 127.0.0.1 at a free port; false when it cannot.
     bool listen();
+    // The same for https: every connection is a TLS server session that
+    // presents the chain (the server's certificate first) and its key.
+    bool listenTls(const QList<QSslCertificate>& certificateChain, const QSslKey& key);
     quint16 port() const;
-    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString baseUrl() const;  // "http://127.0.0.1:<port>" ("https://..." with TLS)
 
     void enqueue(const Reply& reply) { m_queue.enqueue(reply); }
     void setDefaultReply(const Reply& reply) { m_default = reply; }
@@ -76,7 +81,8 @@ private:
     void read(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
 
-    QTcpServer* m_server = nullptr;
+    class Listener;
+    Listener* m_server = nullptr;
     QQueue<Reply> m_queue;
     Reply m_default;
     QList<Request> m_requests;
