@@ -11,7 +11,15 @@ packages=(
     libgtest-dev libgmock-dev googletest
     postgresql postgresql-contrib
     socat xvfb xauth fonts-dejavu-core util-linux
+    # label printing: the spooler the tests run privately, the barcode
+    # decoder that reads rendered labels back
+    cups cups-daemon cups-client zbar-tools
 )
+# The offline label renderer (tools/zpl-render) runs under Node.js; a machine
+# that already has Node.js with its own npm keeps it.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
