@@ -15,7 +15,7 @@ const QString kEtiquetaPadrao = QStringLiteral(
     "       CAST(:TARA_EMBALAGEM AS numeric) + CAST(:TARA_CAIXA AS numeric) AS tara_total,\n"
     "       to_char(CAST(:CODIGO_PRODUTO AS numeric), 'FM000000') AS codigo_produto,\n"
     "       CASE WHEN COALESCE(CAST(:PRODUTO_SIMILAR AS integer), 0) = 0 THEN p.descricao\n"
-    "            ELSE ps.descricao END AS descricao,\n"
+    "            ELSE COALESCE(ps.descricao, p.descricao) END AS descricao,\n"
     "       b.codigo_barra,\n"
     "       length(b.codigo_barra) AS quantidade_digitos,\n"
     "       p.id_embalagem, p.registro_rotulo, p.descricao_ministerio, p.quantidade_embalagem,\n"
