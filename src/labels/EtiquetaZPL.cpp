@@ -144,7 +144,7 @@ bool TParametrosEtiquetaList::imprimirLayout(Session& session, LabelSender& send
     // whole before it is sent, and no statement runs while rows are open.
     QList<QString> etiquetas;
     session.db.withSavepoint([&] {
-        const std::shared_ptr<QSqlQuery> q = session.db.execPrepared(dados, params.isEmpty() ? SqlParams{} : params);
+        const std::shared_ptr<QSqlQuery> q = session.db.execPrepared(dados, params);
         while (q->next()) {
             const QSqlRecord row = q->record();
             QString texto = modelo;

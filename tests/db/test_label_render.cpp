@@ -4,10 +4,7 @@
 // their drawings (.png) are kept there to be looked at.
 
 #include "EtiquetaZPL.h"
-#include "EtiquetasExpedicao.h"
-#include "IniFile.h"
-#include "LabelNotices.h"
-#include "LabelSender.h"
+#include "ImpressaoEtiquetas.h"
 #include "LoopbackPrinter.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
@@ -19,6 +16,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +49,14 @@ protected:
             GTEST_SKIP() << "zbarimg is not installed (Debian's zbar-tools; tools/install-deps.sh)";
         services.setCompany(1);
         ui.workstation.setTempFolder(temp.path());
+        // The workstation's printer map names the loopback printer.
+        const QString map = temp.filePath(QStringLiteral("impressoras.ini"));
+        QFile f(map);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[PORTAS]\nZEBRA-DOCA=" + printer.target() + "\n");
+        f.close();
+        ui.workstation.setVariable(PrinterPorts::kMapVariable, map);
+        impressao = std::make_unique<ImpressaoEtiquetas>(session);
         const QString kept = qEnvironmentVariable("EXPEDICAO_LABEL_PNG_DIR");
         out = kept.isEmpty() ? temp.filePath(QStringLiteral("png")) : kept;
         QDir().mkpath(out);
@@ -86,12 +93,7 @@ protected:
     QTemporaryDir temp;
     QString out;
     LoopbackPrinter printer;
-    LabelNotices notices{ui.dialogs};
-    PrinterTransport transport{ui.printing, 5000};
-    LabelSender sender{PrinterPorts::fromIni(IniFile::parse(QStringLiteral("[PORTAS]\nZEBRA-DOCA=") +
-                                                            QString::fromLatin1(printer.target()))),
-                       transport, notices};
-    EtiquetasExpedicao etiquetas{session, notices, sender};
+    std::unique_ptr<ImpressaoEtiquetas> impressao;
 };
 
 TEST_F(LabelRender, AWeighedUnitsBarcodeReadsAsTheRecordedLabelNumber)
@@ -111,10 +113,11 @@ TEST_F(LabelRender, AWeighedUnitsBarcodeReadsAsTheRecordedLabelNumber)
     unidade.pesoBruto = 97.65;
     unidade.pesoLiquido = 96.45;
     QString recorded;
-    const ResultadoEtiqueta r = etiquetas.imprimirEtiquetaPesagem(contexto, unidade, [&](const QString& code) {
-        recorded = code.left(11); // the box number of the long barcode
-        return true;
-    });
+    const ResultadoEtiqueta r =
+        impressao->etiquetas.imprimirEtiquetaPesagem(contexto, unidade, [&](const QString& code) {
+            recorded = code.left(11); // the box number of the long barcode
+            return true;
+        });
     ASSERT_TRUE(r.etiquetaEnviada());
     ASSERT_EQ(printer.jobs().size(), 1);
     ASSERT_EQ(recorded, r.numeroEtiqueta);
@@ -129,7 +132,7 @@ TEST_F(LabelRender, TheHookRackLabelReadsAsItsCode)
     contexto.codigoEmpresa = 1;
     contexto.portaImpressora = QStringLiteral("ZEBRA-DOCA");
     contexto.linha = {QStringLiteral("TENDAL 01"), 1};
-    ASSERT_TRUE(etiquetas.imprimirEtiquetaGancheira(contexto, 4321).etiquetaEnviada());
+    ASSERT_TRUE(impressao->etiquetas.imprimirEtiquetaGancheira(contexto, 4321).etiquetaEnviada());
     const QString png = draw(QStringLiteral("etiqueta-gancheira"), printer.jobs().first());
     EXPECT_EQ(barcodes(png), QStringLiteral("G4321"));
 }
@@ -154,7 +157,7 @@ TEST_F(LabelRender, TheClientLabelsAtEachResolution)
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        ASSERT_TRUE(lista.imprimirLayout(session, sender, QStringLiteral("ZEBRA-DOCA"), {},
+        ASSERT_TRUE(lista.imprimirLayout(session, impressao->sender, QStringLiteral("ZEBRA-DOCA"), {},
                                          QString::fromLatin1(c.resolucao), c.layout));
         ASSERT_EQ(printer.jobs().size(), ++sent);
         const QString png = draw(QStringLiteral("cliente-%1-%2dpi").arg(c.layout).arg(c.dpmm == 8 ? 203 : 300),
