@@ -50,7 +50,7 @@ public:
     // does). A job the spooler did not accept is raised.
     EnvioEtiqueta enviarSpoolGenerico(const QString& fragment, const QString& text);
 
-    // The Part's messages of a failed delivery to `port`.
+    // What the operator is told of a failed delivery to `port`.
     static QString mensagemFalha(const printerio::Result& result, const QString& port);
     static QString mensagemPortaDesconhecida(const QString& port);
 
