@@ -13,18 +13,31 @@ packages=(
     socat xvfb xauth fonts-dejavu-core util-linux
     clang-format
     openssl
+    # label printing: the spooler the tests run privately, the barcode
+    # decoder that reads rendered labels back
+    cups cups-daemon cups-client zbar-tools
 )
+# The offline label renderer (tools/zpl-render) runs under Node.js; a machine
+# that already has Node.js with its own npm keeps it.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The offline label renderer: exactly the npm packages its lock file names,
+# checked against the hashes recorded there, no install scripts run.
+renderer="$(cd "$(dirname "$0")" && pwd)/zpl-render"
+if [ ! -d "$renderer/node_modules/zpl-renderer-js" ]; then
+    npm ci --prefix "$renderer" --ignore-scripts --no-audit --no-fund --loglevel=error
+fi

@@ -28,6 +28,14 @@ if [ "$reset" = 1 ] || [ "$(cat "$cluster/demo.stamp" 2>/dev/null)" != "$stamp" 
     echo "$stamp" > "$cluster/demo.stamp"
 fi
 
+# The demo station prints on the port "ZEBRA-DOCA": here that name leads to a
+# capture file (tools/render-labels.sh OUT .run/etiquetas.prn draws it).
+if [ -z "${EXPEDICAO_PRINTER_MAP:-}" ]; then
+    touch "$root/.run/etiquetas.prn"
+    printf '[PORTAS]\nZEBRA-DOCA=%s\n' "$root/.run/etiquetas.prn" > "$root/.run/impressoras.ini"
+    export EXPEDICAO_PRINTER_MAP="$root/.run/impressoras.ini"
+fi
+
 host=("$root/build/bin/expedicao-host" --host "$cluster/sock" --port "$EXPEDICAO_PGPORT"
       --database "$EXPEDICAO_DATABASE" --user "$EXPEDICAO_USER" "${args[@]}")
 export EXPEDICAO_PASSWORD="$EXPEDICAO_DEMO_PASSWORD" EXPEDICAO_ROLE_PASSWORD

@@ -2,12 +2,12 @@
 
 #include "DateFormat.h"
 #include "Errors.h"
+#include "IniFile.h"
 #include "LookupQuery.h"
 #include "Session.h"
 #include "SharedServices.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace {
 
@@ -164,8 +164,9 @@ void ManifestList::formShow()
     if (!porta.isNull())
         porta_impressora = porta.toString();
     // A workstation may override its printer port locally.
-    QSettings ini(QDir(moduleWorkingFolder()).filePath(QStringLiteral("PORT.INI")), QSettings::IniFormat);
-    porta_impressora = ini.value(QStringLiteral("F_ExpedicaoNovo/PORT"), porta_impressora).toString();
+    // (A plain reader: the port may be a share, "\\SERVIDOR\ZEBRA01".)
+    const IniFile ini = IniFile::read(QDir(moduleWorkingFolder()).filePath(QStringLiteral("PORT.INI")));
+    porta_impressora = ini.value(QStringLiteral("F_ExpedicaoNovo"), QStringLiteral("PORT"), porta_impressora);
 
     versao_controle_estoque = services.configValue(QStringLiteral("versao_controle_estoque")).toInt();
 

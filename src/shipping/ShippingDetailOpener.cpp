@@ -3,6 +3,7 @@
 #include "ManifestList.h"
 #include "Session.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
+#include "TF_ExpedicaoNovoDetalheImpressora.h"
 
 #include <memory>
 
@@ -10,5 +11,9 @@ void openShippingDetail(ManifestList& list)
 {
     const auto detalhe = std::make_unique<TF_ExpedicaoNovoDetalhe>(list);
     detalhe->Estorno = false;
+    // "I&mpressora": the label printer port of this manifest screen.
+    detalhe->actions.insert(QStringLiteral("b_impressora"), [&list, form = detalhe.get()] {
+        openImpressora(list.session(), list.porta_impressora, list.moduleWorkingFolder(), form);
+    });
     list.session().ui.dialogs.showModal(*detalhe);
 }

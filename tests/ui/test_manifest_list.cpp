@@ -19,7 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSettings>
+#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,14 +208,16 @@ TEST_F(ManifestListTest, ShowStepReadsTheWorkstationsSettings)
         EXPECT_NO_THROW(list.PossuiBalancaParametrizada());
         EXPECT_EQ(list.Q_Parametros.value(QStringLiteral("tipo_expedicao")).toString(), QStringLiteral("L"));
     }
-    // A local "PORT.INI" overrides the port.
+    // A local "PORT.INI" overrides the port, a printer share whole, whatever
+    // the case its section and key were written in.
     {
-        QSettings ini(QDir(temp.path()).filePath(QStringLiteral("TOLVANIC/PORT.INI")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("F_ExpedicaoNovo/PORT"), QStringLiteral("/dev/usb/lp0"));
+        QFile ini(QDir(temp.path()).filePath(QStringLiteral("TOLVANIC/PORT.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[COM1]\r\nBaudRate=9600\r\n[f_expedicaonovo]\r\nport=\\\\SERVIDOR\\ZEBRA01\r\n");
     }
     ManifestList list(session);
     list.formShow();
-    EXPECT_EQ(list.porta_impressora, QStringLiteral("/dev/usb/lp0"));
+    EXPECT_EQ(list.porta_impressora, QStringLiteral("\\\\SERVIDOR\\ZEBRA01"));
 
     // Without a scale for this workstation, the actions that need one stop.
     ui.workstation.setComputerName(QStringLiteral("doca-9"));

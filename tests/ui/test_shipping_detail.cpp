@@ -2,8 +2,10 @@
 // how it prepares itself, the controls an order allows, the typing guard and
 // the keys that type a label by hand.
 
+#include "IniFile.h"
 #include "ManifestList.h"
 #include "SessionFixture.h"
+#include "ShippingDetailOpener.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
 #include "TestDatabase.h"
 
@@ -11,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -272,6 +276,31 @@ TEST_F(ShippingDetailTest, RowsAreColouredByTheirState)
     ASSERT_TRUE(d.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 700101));
     EXPECT_EQ(d.orderColour(d.Q_Pedidos.currentRow()), black);
     EXPECT_EQ(d.itemColour(0), black);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShippingDetailTest, ThePrinterButtonChoosesTheLabelPortOfTheManifestScreen)
+{
+    QTemporaryDir temp;
+    ui.workstation.setTempFolder(temp.path());
+    ASSERT_TRUE(list.Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), 7002));
+    ui.dialogs.onModal([](QDialog& d) {
+        if (d.objectName() == QLatin1String("F_ExpedicaoNovoDetalheImpressora")) {
+            d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("LPT2"));
+            return int(QDialog::Accepted);
+        }
+        d.findChild<QPushButton*>(QStringLiteral("b_impressora"))->click();
+        return int(QDialog::Rejected);
+    });
+    openShippingDetail(list);
+    EXPECT_EQ(ui.dialogs.modalForms().value(1), QStringLiteral("Impressora"));
+    EXPECT_EQ(list.porta_impressora, QStringLiteral("LPT2"));
+    EXPECT_EQ(IniFile::read(temp.filePath(QStringLiteral("TOLVANIC/PORT.INI")))
+                  .value(QStringLiteral("F_ExpedicaoNovo"), QStringLiteral("PORT")),
+              QStringLiteral("LPT2"));
 }
 
 } // namespace
