@@ -13,7 +13,8 @@
 //   implied decimals, and either a stability character at its own position
 //   or a number of equal readings in a row that make a weight stable;
 // - with a weighing sequence number (FormaEnvioPeso 1) before the weight:
-//   every reading is stable and a new number starts a new weighing;
+//   a reading is stable (unless neither the stability character nor a count
+//   of equal readings is set up) and a new number starts a new weighing;
 // - delimited (ProtocoloCapturaPeso 2): "[12.345]" stable, "[U12.345]"
 //   moving, accepted once three equal readings came in a row.
 //
