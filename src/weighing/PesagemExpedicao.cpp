@@ -335,6 +335,9 @@ void PesagemExpedicao::entrarModoLeitor()
 
 void PesagemExpedicao::dadosSerial(QSerialPort* porta)
 {
+    // While the port is probed its input belongs to the probe.
+    if (m_conectando)
+        return;
     const QByteArray dados = porta->readAll();
     if (porta != m_portaAtiva)
         return;
