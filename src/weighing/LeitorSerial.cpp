@@ -24,7 +24,6 @@ LeitorSerial::LeitorSerial(Session& session, QObject* parent)
     c.incluirMarcadores = false;
     c.tamanhoMaximo = kTamanhoMaximoCodigo;
     m_divisor.configurar(c);
-    m_relogio.start();
     connect(m_porta, &QSerialPort::readyRead, this, &LeitorSerial::lerPorta);
     // Errors of the reader's port are not the operator's business: the
     // reading goes on with what arrives.
@@ -116,10 +115,9 @@ void LeitorSerial::receberDados(const QByteArray& dados)
     QByteArray bytes = dados;
     if (m_descartarNulos)
         bytes.replace(QByteArray(1, '\0'), QByteArray());
-    const qint64 agora = m_relogio.nsecsElapsed();
     const QList<DivisorPacotes::Pacote> pacotes = m_divisor.adicionar(QString::fromLatin1(bytes));
     for (const DivisorPacotes::Pacote& p : pacotes)
-        m_fila.enqueue({p.texto, p.longoDemais, agora});
+        m_fila.enqueue({p.texto, p.longoDemais});
     esvaziarFila();
 }
 
@@ -144,7 +142,6 @@ void LeitorSerial::esvaziarFila()
             }
             continue;
         }
-        Q_EMIT codigoEntregue(p.codigo, double(m_relogio.nsecsElapsed() - p.chegadaNs) / 1e6);
         if (aoLerCodigo) {
             try {
                 aoLerCodigo(p.codigo);

@@ -4,7 +4,6 @@
 #include "ParametrizacaoPeriferico.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QQueue>
 #include <QString>
@@ -66,11 +65,6 @@ public:
     // Empties the port's buffers and any partial code.
     void limparBuffers();
 
-Q_SIGNALS:
-    // A code was handed over; `atrasoMs` is the time from the arrival of its
-    // last byte to the moment it was handed over.
-    void codigoEntregue(const QString& codigo, double atrasoMs);
-
 private:
     void lerPorta();
     void esvaziarFila();
@@ -78,14 +72,12 @@ private:
     struct Pendente {
         QString codigo;
         bool longoDemais = false;
-        qint64 chegadaNs = 0;
     };
 
     Session& m_session;
     QSerialPort* m_porta;
     DivisorPacotes m_divisor;
     QQueue<Pendente> m_fila;
-    QElapsedTimer m_relogio;
     bool m_lendo = false;
     bool m_feedback = false;
     bool m_descartarNulos = false;

@@ -37,7 +37,8 @@ public:
     // it when the station has no parameters. True when the port is open.
     bool abrirPortaPeriferico(QSerialPort& porta, const TParametrizacaoPeriferico& r);
     // Connects a network scale (balancaIP:balancaIpPorta). The connection
-    // completes later; confirmarConexaoIP waits for it.
+    // completes later (confirmarConexaoIP waits for it); true while it is
+    // under way, false (with a warning) when it could not even start.
     bool abrirPortaPeriferico(QTcpSocket& socket, const TParametrizacaoPeriferico& r);
     // Either of the above by the object's kind; any other object is an
     // unknown device.

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -83,6 +84,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        // PORT.INI goes to a test folder.
+        QStandardPaths::setTestModeEnabled(true);
         ui.workstation.setComputerName(QStringLiteral("estacao-teste"));
         ctx.linhaProducaoSelecionada = true;
         ctx.produtoSelecionado = true;

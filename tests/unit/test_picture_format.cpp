@@ -100,8 +100,7 @@ TEST(PictureFormat, FormatsValuesThroughPictures)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "picture \"" << c.picture << "\", value " << c.value);
-        EXPECT_EQ(picture::format(QString::fromUtf8(c.picture), c.value).toStdString(),
-                  c.expected);
+        EXPECT_EQ(picture::format(QString::fromUtf8(c.picture), c.value).toStdString(), c.expected);
     }
 }
 
@@ -112,9 +111,7 @@ TEST(PictureFormat, NonFiniteValuesAreNotDisguisedAsNumbers)
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(picture::format(QStringLiteral("#,##0.00"), inf).toStdString(), "inf");
     EXPECT_EQ(picture::format(QStringLiteral("#,##0.00"), -inf).toStdString(), "-inf");
-    EXPECT_EQ(picture::format(QStringLiteral("#,##0.00"),
-                              std::numeric_limits<double>::quiet_NaN())
-                  .toStdString(),
+    EXPECT_EQ(picture::format(QStringLiteral("#,##0.00"), std::numeric_limits<double>::quiet_NaN()).toStdString(),
               "nan");
 }
 

@@ -1,8 +1,8 @@
 // Text helpers of the shared services, names that reach SQL text, the
 // workstation name and the modified-record test.
 
-#include "DateFormat.h"
 #include "Database.h"
+#include "DateFormat.h"
 #include "Errors.h"
 #include "RecordView.h"
 #include "ScriptedInteraction.h"
@@ -23,11 +23,11 @@ TEST(HexUtf16, DecodesLittleEndianPairs)
         {"", QString()},
         {"4100", QStringLiteral("A")},
         {"41004200", QStringLiteral("AB")},
-        {"e700e300", QStringLiteral("çã")},       // lower-case digits too
-        {"AC20", QString(QChar(0x20AC))},          // euro sign
-        {"410042", QStringLiteral("A")},           // an odd byte is dropped
-        {"4100420", QStringLiteral("A")},          // an odd digit too
-        {"4100ZZ00", QStringLiteral("A")},         // the text ends at the first non-hex pair
+        {"e700e300", QStringLiteral("çã")}, // lower-case digits too
+        {"AC20", QString(QChar(0x20AC))},   // euro sign
+        {"410042", QStringLiteral("A")},    // an odd byte is dropped
+        {"4100420", QStringLiteral("A")},   // an odd digit too
+        {"4100ZZ00", QStringLiteral("A")},  // the text ends at the first non-hex pair
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hex);

@@ -17,7 +17,6 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSerialPort>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -126,6 +125,8 @@ TEST_F(DeviceTest, balanca_serial_simulada_em_pty_pedacos_e_ruido)
     ui.workstation.setVariable(QStringLiteral("EXPEDICAO_SERIAL_PORTS"), QStringLiteral("COM7=") + link);
     auto pesagem = novaPesagem();
     pesagem->parametroPeriferico = balancaSerial(QStringLiteral("COM7"));
+    // The scale asks for a pause before each reading.
+    pesagem->parametroPeriferico.TempoEspera = 30;
     pesagem->configurarObjetoBalanca();
     pesagem->abrirConexaoBalanca();
     pesagem->pesagemAtiva = true;
@@ -160,7 +161,6 @@ TEST_F(DeviceTest, balanca_que_se_cala_retira_o_peso_oferecido)
 
 TEST_F(DeviceTest, velocidades_fora_da_lista_mantem_a_da_porta_e_porta_ini_guarda_o_fechamento)
 {
-    QStandardPaths::setTestModeEnabled(true);
     SocatPtyPair par(pasta.path());
     ASSERT_TRUE(par.ready());
     Perifericos perifericos(session);
@@ -196,7 +196,11 @@ TEST_F(DeviceTest, velocidades_fora_da_lista_mantem_a_da_porta_e_porta_ini_guard
     EXPECT_EQ(outra.baudRate(), 57600);
     EXPECT_EQ(outra.parity(), QSerialPort::EvenParity);
     EXPECT_EQ(Perifericos::nomePorta(outra), par.a());
-    QStandardPaths::setTestModeEnabled(false);
+
+    QObject desconhecido;
+    EXPECT_FALSE(perifericos.abrirPortaPeriferico(&desconhecido, balancaSerial(par.a())));
+    EXPECT_EQ(ui.dialogs.texts(),
+              QStringList{QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!")});
 }
 
 TEST_F(DeviceTest, porta_disponivel_so_quando_existe_e_ninguem_a_usa)
