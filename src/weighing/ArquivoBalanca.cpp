@@ -76,6 +76,13 @@ void PesagemExpedicao::Desliga()
         Q_EMIT arquivoDesligado();
 }
 
+void PesagemExpedicao::desabilitarLiga()
+{
+    Desliga();
+    m_exibicao.ligaHabilitado = false;
+    publicar();
+}
+
 void PesagemExpedicao::lerArquivoBalanca()
 {
     if (m_ocupado || m_arquivoBalanca.isEmpty())

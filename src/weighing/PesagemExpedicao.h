@@ -147,6 +147,9 @@ public:
     // --- Scale file ---
     void Liga();
     void Desliga();
+    // A refused lot, a missing lot list or an invalid barcode parameter:
+    // the switch goes off and cannot be switched on.
+    void desabilitarLiga();
     void lerArquivoBalanca();
 
     // --- Weighing on and off (F6) ---

@@ -64,10 +64,14 @@ void PesagemExpedicao::receberLeituraBalanca(const QString& mensagem)
         try {
             const TParametrizacaoPeriferico& r = parametroPeriferico;
             if (c.estorno || !c.linhaProducaoSelecionada || !r.Parametrizado || r.TerminalSemPortaSerial != 0) {
-                leu = true; // not read, but the scale is talking
+                // Not read, but the scale is talking. A weight offered
+                // before cannot be vouched for any more.
+                retirarOferta();
+                leu = true;
             } else if (usaRotinaLivre(c)) {
                 leu = rotinaPesagemLivre(m, c);
             } else if (c.modoBalanca && c.utilizaEtiquetaRast == 1 && c.campoProdutoVazio) {
+                retirarOferta();
                 leu = true;
             } else if (!rotinaFixa()) {
                 generica = true;
@@ -211,6 +215,7 @@ bool PesagemExpedicao::rotinaPesagemGenerica(const QString& r, const ContextoPes
     const double bruto = objBalanca.Peso();
     if (!pesagemAtiva || !c.produtoSelecionado) {
         // Nothing is weighed now; an empty scale still arms the next weighing.
+        retirarOferta();
         armarSeVazia(bruto, c);
         return true;
     }
@@ -231,6 +236,7 @@ bool PesagemExpedicao::rotinaPesagemLider(const QString& m, const ContextoPesage
     if (!l.valida())
         return false;
     if (!pesagemAtiva || !c.produtoSelecionado) {
+        retirarOferta();
         armarSeVazia(l.peso, c);
         return true;
     }
@@ -264,6 +270,7 @@ bool PesagemExpedicao::rotinaPesagemToledo(const QString& m, const ContextoPesag
     const LeituraQuadro l = lerQuadroToledo(m, parametroPeriferico);
     if (!pesagemAtiva || !c.produtoSelecionado) {
         nPeso1 = nPeso2 = nPeso3 = 0;
+        retirarOferta();
         if (l.valida())
             armarSeVazia(l.peso, c);
         return l.valida();
@@ -306,6 +313,7 @@ bool PesagemExpedicao::rotinaPesagemDigitron(const QString& m, const ContextoPes
     const LeituraQuadro l = lerQuadroDigitron(m, parametroPeriferico);
     if (!pesagemAtiva || !c.produtoSelecionado) {
         nPeso1 = nPeso2 = nPeso3 = 0;
+        retirarOferta();
         if (l.valida())
             armarSeVazia(l.peso, c);
         return l.valida();
@@ -349,6 +357,7 @@ bool PesagemExpedicao::rotinaPesagemLivre(const QString& m, const ContextoPesage
     if (!l.valida())
         return false;
     if (!pesagemAtiva) {
+        retirarOferta();
         armarSeVazia(l.peso, c);
         return true;
     }

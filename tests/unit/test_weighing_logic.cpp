@@ -299,6 +299,25 @@ TEST_F(WeighingTest, nada_e_lido_fora_das_condicoes_da_tela)
     }
 }
 
+TEST_F(WeighingTest, peso_oferecido_sai_quando_a_tela_deixa_de_pesar)
+{
+    // An offer made for one product does not survive the product going,
+    // nor the screen turning to a reversal.
+    ler(generico(50));
+    ASSERT_TRUE(oferecido());
+    ctx.produtoSelecionado = false;
+    ler(generico(50));
+    EXPECT_FALSE(oferecido());
+    EXPECT_DOUBLE_EQ(pesagem->peso_bruto_estabilizado, 0);
+
+    ctx.produtoSelecionado = true;
+    ler(generico(50));
+    ASSERT_TRUE(oferecido());
+    ctx.estorno = true;
+    ler(generico(50));
+    EXPECT_FALSE(oferecido());
+}
+
 TEST_F(WeighingTest, carga_ja_na_balanca_ao_abrir_e_lida)
 {
     // Nothing read before: the first stable reading of a loaded scale.
