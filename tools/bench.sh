@@ -23,3 +23,5 @@ export EXPEDICAO_PASSWORD="$EXPEDICAO_DEMO_PASSWORD" EXPEDICAO_ROLE_PASSWORD QT_
 "$root/build/bench/bench_manifest_list" "$cluster/sock" "$EXPEDICAO_PGPORT" "$db" "$EXPEDICAO_USER" 30
 echo
 "$root/build/bench/bench_box_reading" "$cluster/sock" "$EXPEDICAO_PGPORT" "$db" "$EXPEDICAO_USER" 2000
+echo
+"$root/build/bench/bench_scale_frames"

@@ -135,6 +135,13 @@ void SuiteRoutines::desmontarPallet(qint64 idPallet, int opcao) const
               {{"pallet", idPallet}, {"opcao", opcao}});
 }
 
+void SuiteRoutines::setarPortaSerialBalanca(qint64 idParametroBalancaItem, const QString& porta) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_pcp.pkg_parametro_balanca_item__setar_porta_serial_balanca("
+                             ":p_id_parametro_balanca_item::bigint, :p_porta::text)"),
+              {{"p_id_parametro_balanca_item", idParametroBalancaItem}, {"p_porta", porta}});
+}
+
 int SuiteRoutines::validaBloqueioProducao(int codigoEmpresa, const QVariant& codigoMaterial,
                                           const QString& numeroCaixa) const
 {

@@ -80,6 +80,10 @@ public:
     // zarlo_pcp.pkg_pallet: dismantles a pallet (its boxes leave it).
     void desmontarPallet(qint64 idPallet, int opcao) const;
 
+    // zarlo_pcp.pkg_parametro_balanca_item: the serial port where a scale
+    // item was found (nothing is stored for a blank port name).
+    void setarPortaSerialBalanca(qint64 idParametroBalancaItem, const QString& porta) const;
+
     // zarlo_mat.pkg_saldo_estoque: whether a box in stock may be sold:
     // 1 chamber not available for sale, 2 not yet released by production,
     // anything else yes.
