@@ -25,9 +25,8 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$root/build-asan" -j "$(nproc)"
 elapsed "sanitizer build" "$start"
 start=$(date +%s)
-# Any finding fails its test. Leaks are not looked for: Qt's and the font
-# libraries' process-lifetime caches would drown what is ours.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
+# Any finding fails its test, leaks included.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)" "$@")
 elapsed "sanitizer tests" "$start"
