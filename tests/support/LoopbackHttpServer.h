@@ -59,7 +59,7 @@ public:
     // presents the chain (the server's certificate first) and its key.
     bool listenTls(const QList<QSslCertificate>& certificateChain, const QSslKey& key);
     quint16 port() const;
-    QString baseUrl() const;  // "http://127.0.0.1:<port>" ("https://..." with TLS)
+    QString baseUrl() const; // "http://127.0.0.1:<port>" ("https://..." with TLS)
 
     void enqueue(const Reply& reply) { m_queue.enqueue(reply); }
     void setDefaultReply(const Reply& reply) { m_default = reply; }

@@ -16,10 +16,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
