@@ -6,6 +6,9 @@
 # there). Arguments go to both CTest runs (e.g. -R box_reading).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Compiler cache entries name sources relative to the checkout, so every
+# clone and work tree of the project shares them.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 "$root/tools/install-deps.sh"
 "$root/tools/format.sh" --check
 
