@@ -25,6 +25,17 @@ void say(const QString& text)
     std::fprintf(stderr, "expedicao-host: %s\n", text.toLocal8Bit().constData());
 }
 
+// Qt's audio back end says so when the machine has no sound server (a
+// virtual X server, a remote session), the first time a sound would play.
+// Nobody at the screen can act on it: the alerts are just silent there.
+QtMessageHandler g_defaultMessages = nullptr;
+void withoutSoundServerNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("PulseAudioService: pa_context_connect() failed"))
+        return;
+    g_defaultMessages(type, context, message);
+}
+
 // Saves a picture of the shipping screen and closes what is open, so that
 // the host ends by itself.
 void scheduleScreenshot(const HostOptions& o)
@@ -55,6 +66,7 @@ void scheduleScreenshot(const HostOptions& o)
 
 int main(int argc, char** argv)
 {
+    g_defaultMessages = qInstallMessageHandler(withoutSoundServerNotice);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("expedicao-host"));
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds everything into build/ (Ninja, ccache).
+# Installs what is missing and builds into build/ (Ninja, ccache): everything,
+# or only the targets named (tools/build.sh expedicao expedicao-host).
 # Warnings are errors here: a warning is a change to mend, not to carry.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,4 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXPEDICAO_WERROR=ON >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
+if [ $# -gt 0 ]; then
+    cmake --build "$root/build" -j "$(nproc)" --target "$@"
+else
+    cmake --build "$root/build" -j "$(nproc)"
+fi

@@ -16,6 +16,9 @@ EnterNavigation::EnterNavigation(QWidget& form, bool keepInMultiline)
 
 void EnterNavigation::watch(QWidget* widget)
 {
+    // A window the form opens (a login, a message) has keys of its own.
+    if (widget != &m_form && widget->isWindow())
+        return;
     widget->installEventFilter(this);
     for (QWidget* child : widget->findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -36,7 +39,7 @@ bool EnterNavigation::eventFilter(QObject* watched, QEvent* event)
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget == &m_form)
+    if (!widget || widget == &m_form || widget->window() != m_form.window())
         return false;
     // Enter on a button presses it, as everywhere.
     if (qobject_cast<QAbstractButton*>(widget))

@@ -79,6 +79,8 @@ const QColor kConcluido(0x00, 0x80, 0x00);
 // list stays quick however many manifests the company has. The OFFSET 0
 // fences keep the counts computed once per manifest (not once per use in the
 // status) and let the period choose the manifests before they are ordered.
+// A manifest's representative is that of its first order (by number) that
+// has one, so that the list shows the same one on every refresh.
 const QString ManifestList::kRomaneioSql = QStringLiteral(
     "/*PRG #7842*/\n"
     "SELECT * FROM (\n"
@@ -104,8 +106,8 @@ const QString ManifestList::kRomaneioSql = QStringLiteral(
     "              COUNT(*) FILTER (WHERE PD.SITUACAO = 'F' AND PD.EXPEDIDO = 1) AS FATURADOS,\n"
     "              COUNT(*) AS CONSULTA_SEFAZ,\n"
     "              COALESCE(SUM(IT.LOTES), 0) AS TEM_ITEM_LOTE,\n"
-    "              (ARRAY_AGG(RP.NOME_FANTASIA) FILTER (WHERE RP.NOME_FANTASIA IS NOT NULL))[1] AS "
-    "FANTASIA_REPRESENTANTE,\n"
+    "              (ARRAY_AGG(RP.NOME_FANTASIA ORDER BY PD.SEQUENCIAL_PEDIDO)\n"
+    "                   FILTER (WHERE RP.NOME_FANTASIA IS NOT NULL))[1] AS FANTASIA_REPRESENTANTE,\n"
     "              COALESCE(BOOL_OR(PD.SITUACAO = 'E' OR COALESCE(PD.SITUACAO_SINTEGRA, 'X') IN ('N', 'B')), FALSE)\n"
     "                  AS TEM_PEDIDO_PENDENTE\n"
     "         FROM ZARLO_VEN.PEDIDO PD\n"

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -778,8 +779,19 @@ TEST_F(SefazTest, OrdersNotConsultedAreReleasedOnlyByAPermittedUserWhoProvesTheP
             EXPECT_NE(login, nullptr);
             if (!login)
                 return int(QDialog::Rejected);
-            login->Senha->setText(right ? testdb::loginPassword() : QStringLiteral("errada"));
-            login->B_OK->click();
+            if (right) {
+                // Typed and confirmed with Enter, as at the dock: the check's
+                // own window does not take the key from the login it opened.
+                form.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+                QTest::keyClicks(login->Senha, testdb::loginPassword());
+                QTest::keyClick(login->Senha, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(form.isVisible()) << "Enter did not confirm the password";
+            } else {
+                login->Senha->setText(QStringLiteral("errada"));
+                login->B_OK->click();
+            }
             return login->result();
         });
         EXPECT_EQ(dialog.validarPedidosSemConsulta(), right);

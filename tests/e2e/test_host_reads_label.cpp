@@ -7,39 +7,26 @@
 // it: the code, then Enter. The box ships on its item; the grids, the totals
 // and the label counter follow.
 //
-// The module's screens are modal and block their caller until they close,
-// so what the clerk does on each runs from the event loop when the window
-// shows up. A window nobody expects (a refusal, an error) is recorded, closed
-// and fails the test instead of hanging it.
+// What the clerk does on each window runs from the event loop when that
+// window shows up (ClerkDriving.h).
 
-#include "HostSession.h"
+#include "ClerkDriving.h"
 #include "LoopbackHttpServer.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
-
-#include <algorithm>
-#include <exception>
-#include <functional>
-#include <vector>
 
 namespace {
+
+using namespace clerk;
 
 // Picanha on order 700202: 5 boxes ordered, 2 shipped, a unit item that
 // takes the box without asking anything.
@@ -48,176 +35,6 @@ const QString kOrder = QStringLiteral("700202");
 constexpr qint64 kItem = 70020201;
 const QString kProductCode = QStringLiteral("100101");
 const QString kBox = QStringLiteral("00030001001");
-
-// The demo installation's login on the test cluster: the project's settings,
-// which the environment may override, as the demo plant was loaded with.
-HostOptions demoLogin()
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                     QStringLiteral(". \"$1/tools/settings.env\" && printf '%s\\n' \"$EXPEDICAO_USER\" "
-                                                    "\"$EXPEDICAO_DEMO_PASSWORD\" \"$EXPEDICAO_ROLE_PASSWORD\""),
-                                     QStringLiteral("settings"), QStringLiteral(EXPEDICAO_SOURCE_DIR)});
-    p.waitForFinished(10000);
-    const QStringList values = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-    HostOptions o;
-    o.database = testdb::suiteDatabaseName();
-    o.host = testdb::socketFolder();
-    o.port = testdb::port();
-    o.user = values.value(0);
-    o.password = values.value(1);
-    o.rolePassword = values.value(2);
-    return o;
-}
-
-// --- The screens, as a person finds them ---
-
-// The column of a grid with that title; -1 when there is none.
-int column(const QAbstractItemView& grid, const QString& title)
-{
-    const QAbstractItemModel* m = grid.model();
-    for (int c = 0; c < m->columnCount(); ++c) {
-        if (m->headerData(c, Qt::Horizontal).toString() == title)
-            return c;
-    }
-    return -1;
-}
-
-// The text a grid shows in a cell.
-QString cell(const QAbstractItemView& grid, int row, int col)
-{
-    return grid.model()->index(row, col).data().toString();
-}
-
-// The first row of a grid that shows `text` under `title`; -1 when none.
-int rowShowing(const QAbstractItemView& grid, const QString& title, const QString& text)
-{
-    const int col = column(grid, title);
-    for (int r = 0; col >= 0 && r < grid.model()->rowCount(); ++r) {
-        if (cell(grid, r, col).trimmed() == text)
-            return r;
-    }
-    return -1;
-}
-
-void clickRow(QAbstractItemView& grid, int row)
-{
-    const QModelIndex at = grid.model()->index(row, 0);
-    grid.scrollTo(at);
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at).center());
-}
-
-// A number as the screens write it: thousands dot, decimal comma.
-double number(const QString& shown)
-{
-    QString plain = shown.trimmed();
-    plain.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return plain.toDouble();
-}
-
-template <typename W> W* child(QWidget& window, const char* name)
-{
-    W* w = window.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << window.metaObject()->className() << " has no " << name;
-    return w;
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-// What a window says, for the record of an unexpected one.
-QString describe(QWidget& w)
-{
-    QStringList parts{QString::fromLatin1(w.metaObject()->className()), w.windowTitle()};
-    if (auto* box = qobject_cast<QMessageBox*>(&w))
-        parts << box->text();
-    for (const QLabel* l : w.findChildren<QLabel*>()) {
-        if (l->isVisible() && !l->text().trimmed().isEmpty())
-            parts << l->text().trimmed();
-    }
-    return parts.join(QStringLiteral(" | "));
-}
-
-void dismiss(QWidget& w)
-{
-    if (auto* d = qobject_cast<QDialog*>(&w))
-        d->reject();
-    else
-        w.close();
-}
-
-// What the clerk does on each window, run from the event loop once that
-// window (found by class: the module's windows carry their form's name) is
-// up and ready for it: a window still loading or checking may be spinning
-// the event loop itself, and a step run inside that would wait on it.
-class WindowSteps {
-public:
-    using Ready = std::function<bool(QWidget&)>;
-    using Step = std::function<void(QWidget&)>;
-
-    WindowSteps()
-    {
-        m_poll.setInterval(50);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
-        m_poll.start();
-    }
-
-    void on(const char* className, Ready ready, Step step)
-    {
-        m_steps.push_back({QByteArray(className), std::move(ready), std::move(step), false});
-    }
-
-    QStringList unexpected;
-
-private:
-    struct Entry {
-        QByteArray className;
-        Ready ready;
-        Step run;
-        bool done;
-    };
-
-    bool known(const QWidget& w) const
-    {
-        return std::any_of(m_steps.begin(), m_steps.end(),
-                           [&](const Entry& e) { return e.className == w.metaObject()->className(); });
-    }
-
-    // A step may block (its window opens the next modal one) and a timer
-    // does not fire again until its own handler returns: each step runs
-    // from a timer of its own, and the polling goes on meanwhile.
-    void poll()
-    {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget* w : windows) {
-            if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
-                continue;
-            if (!known(*w)) {
-                unexpected << describe(*w);
-                dismiss(*w);
-                return;
-            }
-            for (Entry& e : m_steps) {
-                if (!e.done && e.className == w->metaObject()->className() && e.ready(*w)) {
-                    e.done = true;
-                    QTimer::singleShot(0, w, [&e, w] { e.run(*w); });
-                    return;
-                }
-            }
-        }
-    }
-
-    std::vector<Entry> m_steps;
-    QTimer m_poll;
-};
 
 // The plant's NF-e gateway, played on loopback: every client the start of
 // shipping looks up is an active taxpayer.
@@ -275,20 +92,9 @@ TEST_F(HostReadsLabel, ABoxTypedIntoTheBarcodeFieldOfTheShippingScreenShipsIt)
         admin(QStringLiteral("SELECT peso FROM zarlo_pcp.lote_entrada WHERE numero_caixa = '%1'").arg(kBox)).toDouble();
 
     // The host's steps: session, library, entry points.
+    HostedModule module;
     QString error;
-    {
-        QSqlDatabase session =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QString::fromLatin1(host::kConnection));
-        ASSERT_TRUE(host::openSession(session, demoLogin(), error)) << error.toStdString();
-    }
-    QLibrary library(QStringLiteral(EXPEDICAO_MODULE_LIBRARY));
-    host::ModuleEntryPoints entry;
-    ASSERT_TRUE(host::loadModule(library, entry, error)) << error.toStdString();
-    try {
-        entry.DBSync(nullptr, host::kConnection, nullptr);
-    } catch (const std::exception& e) {
-        FAIL() << "DBSync: " << e.what();
-    }
+    ASSERT_TRUE(module.start(QStringLiteral(EXPEDICAO_MODULE_LIBRARY), demoLogin(), error)) << error.toStdString();
 
     WindowSteps steps;
     bool detailSeen = false;
@@ -418,19 +224,8 @@ TEST_F(HostReadsLabel, ABoxTypedIntoTheBarcodeFieldOfTheShippingScreenShipsIt)
             close();
         });
 
-    // Whatever happens, the screens close in the end.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&steps] {
-        steps.unexpected << QStringLiteral("still open after two minutes");
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible())
-                dismiss(*w);
-        }
-    });
-    deadline.start(120000);
-    entry.Ex_F_ExpedicaoNovo(nullptr, true);
-    entry.LibExit();
+    module.show(steps);
+    module.finish();
 
     EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(detailSeen) << "the shipping screen did not open";
@@ -447,8 +242,6 @@ TEST_F(HostReadsLabel, ABoxTypedIntoTheBarcodeFieldOfTheShippingScreenShipsIt)
                   .toInt(),
               1);
     EXPECT_EQ(admin(itemSql).toDouble(), shippedBefore + 1);
-
-    testdb::closeConnection(QString::fromLatin1(host::kConnection));
 }
 
 } // namespace

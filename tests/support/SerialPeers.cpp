@@ -34,14 +34,31 @@ SocatPtyPair::~SocatPtyPair()
     }
 }
 
-ScaleSimulator::ScaleSimulator(const QString& program, const QStringList& args) : m_program(program), m_args(args) {}
+PeerProgram::PeerProgram(const QString& program, const QStringList& args) : m_program(program), m_args(args) {}
 
-ScaleSimulator::~ScaleSimulator()
+void PeerProgram::setEnvironmentVariable(const QString& name, const QString& value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
+QString PeerProgram::output()
+{
+    m_output += m_process.readAllStandardOutput();
+    const QString text = QString::fromLocal8Bit(m_output);
+    m_output.clear();
+    return text;
+}
+
+PeerProgram::~PeerProgram()
 {
     stop();
 }
 
-bool ScaleSimulator::start(int timeoutMs)
+bool PeerProgram::start(int timeoutMs)
 {
     m_process.start(m_program, m_args);
     if (!m_process.waitForStarted(timeoutMs))
@@ -55,13 +72,14 @@ bool ScaleSimulator::start(int timeoutMs)
         const qsizetype fim = saida.indexOf('\n');
         if (fim >= 0 && saida.startsWith("READY ")) {
             m_endpoint = QString::fromLocal8Bit(saida.mid(6, fim - 6)).trimmed();
+            m_output = saida.mid(fim + 1);
             return true;
         }
     }
     return false;
 }
 
-void ScaleSimulator::stop()
+void PeerProgram::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();

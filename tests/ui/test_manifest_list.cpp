@@ -126,6 +126,45 @@ TEST_F(ManifestListTest, ShowsEachManifestOnceWithItsStatus)
     EXPECT_EQ(list.Q_Romaneio.value(QStringLiteral("consulta_sefaz")).toInt(), 2);
 }
 
+// A manifest with orders of several representatives shows the one of its
+// first order, however the orders' rows happen to lie in the table: here the
+// first order was written last, then updated (which moves its row again).
+TEST_F(ManifestListTest, SalesRepresentativeIsTheFirstOrdersOnEveryRefresh)
+{
+    testdb::SchemaChange orders(
+        QStringLiteral(
+            "INSERT INTO zarlo_fin.representante (codigo_representante, nome_fantasia) VALUES (3, 'BETO');"
+            "INSERT INTO zarlo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, situacao_romaneio, "
+            "local_expedicao, expedido) VALUES (115, 1, current_date - 2, 'A', 'L', 1);"
+            "INSERT INTO zarlo_ven.pedido (sequencial_pedido, sequencial_romaneio, codigo_empresa, situacao, expedido, "
+            "codigo_representante) VALUES (1153, 115, 1, 'A', 0, 1), (1152, 115, 1, 'A', 0, NULL), "
+            "(1151, 115, 1, 'A', 0, 3);"
+            "INSERT INTO zarlo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, expedido) "
+            "VALUES (115300, 1153, 0), (115200, 1152, 0), (115100, 1151, 0);"),
+        QStringLiteral("DELETE FROM zarlo_ven.item_pedido WHERE sequencial_pedido IN (1151, 1152, 1153);"
+                       "DELETE FROM zarlo_ven.pedido WHERE sequencial_romaneio = 115;"
+                       "DELETE FROM zarlo_ven.romaneio WHERE sequencial_romaneio = 115;"
+                       "DELETE FROM zarlo_fin.representante WHERE codigo_representante = 3;"));
+    ManifestList list(session);
+    list.formShow();
+    const auto vendedor = [&] {
+        list.atualizaRomaneio();
+        EXPECT_TRUE(list.Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), 115));
+        return list.Q_Romaneio.value(QStringLiteral("fantasia_representante")).toString();
+    };
+    EXPECT_EQ(vendedor(), QStringLiteral("BETO"));
+    for (const char* order : {"1153", "1151", "1152"}) {
+        testdb::adminExec(
+            QStringLiteral("UPDATE zarlo_ven.pedido SET observacao = 'revisto' WHERE sequencial_pedido = %1")
+                .arg(QLatin1String(order)));
+        EXPECT_EQ(vendedor(), QStringLiteral("BETO")) << "after order " << order << " was updated";
+    }
+    // Without a representative on the first order, the next one's.
+    testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.pedido SET codigo_representante = NULL "
+                                     "WHERE sequencial_pedido = 1151"));
+    EXPECT_EQ(vendedor(), QStringLiteral("ZECA"));
+}
+
 TEST_F(ManifestListTest, RowsTakeTheColourOfTheirStatus)
 {
     ManifestList list(session);

@@ -36,6 +36,10 @@ QByteArray reason(int status)
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Content Too Large";
     case 500:
         return "Internal Server Error";
     case 503:
@@ -95,9 +99,9 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent), m_ser
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
-bool LoopbackHttpServer::listen()
+bool LoopbackHttpServer::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 bool LoopbackHttpServer::listenTls(const QList<QSslCertificate>& certificateChain, const QSslKey& key)
@@ -112,6 +116,11 @@ bool LoopbackHttpServer::listenTls(const QList<QSslCertificate>& certificateChai
 quint16 LoopbackHttpServer::port() const
 {
     return m_server->serverPort();
+}
+
+QString LoopbackHttpServer::errorString() const
+{
+    return m_server->errorString();
 }
 
 QString LoopbackHttpServer::baseUrl() const
@@ -162,8 +171,11 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     }
 
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
+    if (headEnd < 0) {
+        if (buffer.size() > m_maxRequestBytes)
+            tooLarge(socket);
         return;
+    }
     const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     if (requestLine.size() != 3 || !requestLine.at(2).startsWith("HTTP/")) {
@@ -182,6 +194,10 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
             request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     const qsizetype length = request.header("Content-Length").toLongLong();
+    if (length < 0 || headEnd + 4 + length > m_maxRequestBytes) {
+        tooLarge(socket);
+        return;
+    }
     if (buffer.size() < headEnd + 4 + length)
         return; // the body is still on its way
     request.body = buffer.mid(headEnd + 4, length);
@@ -189,8 +205,18 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     request.path = url.path(QUrl::FullyDecoded);
     request.query = QUrlQuery(url);
     socket->setProperty(kDone, true);
-    m_requests.append(request);
+    socket->setProperty(kBuffer, QByteArray());
+    if (m_keepRequests)
+        m_requests.append(request);
     answer(socket, request);
+}
+
+void LoopbackHttpServer::tooLarge(QTcpSocket* socket)
+{
+    socket->setProperty(kDone, true);
+    socket->setProperty(kBuffer, QByteArray());
+    socket->write("HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
 }
 
 void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
