@@ -83,8 +83,8 @@ void station(int index, std::barrier<>& sync, std::vector<Outcome>& outcomes)
         if (ready) {
             detail.FormCreate();
             detail.FormShow();
-            reading = std::make_unique<BoxReading>(detail);
-            detail.readingChain = reading.get();
+            reading = std::make_unique<BoxReading>(detail.servicosLeitura());
+            detail.leitor = reading.get();
             ready = detail.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 790201);
             detail.Q_PedidosAfterScroll();
         }
@@ -98,8 +98,8 @@ void station(int index, std::barrier<>& sync, std::vector<Outcome>& outcomes)
             }
             try {
                 detail.EditCodBarraExit(boxNumber(i));
-                o.gravou = detail.gravou;
-                o.vErro = detail.vErro;
+                o.gravou = detail.ultimaLeitura().gravou();
+                o.vErro = detail.ultimaLeitura().erro();
             } catch (const std::exception& e) {
                 o.failed = true;
                 o.error = QString::fromUtf8(e.what());

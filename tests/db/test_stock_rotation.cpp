@@ -54,8 +54,8 @@ UPDATE zarlo_fin.cliente SET isenta_peps = 0 WHERE codigo_cliente = 1001;
 // The rules as the screen plugs them, with only stock rotation in them.
 class SoPeps : public ShippingRules {
 public:
-    explicit SoPeps(ShippingDetail& detail) : regra(detail) {}
-    std::optional<ReadingRefusal> peps(const BoxReadingState& state) override { return regra.verifica(state); }
+    explicit SoPeps(Database& db) : regra(db) {}
+    std::optional<Refusal> peps(const BoxReadingState& state) override { return regra.verifica(state); }
     RegraPeps regra;
 };
 
@@ -71,7 +71,7 @@ protected:
     {
         testdb::adminExec(kPepsReset);
         BoxReadingSessionTest::SetUp();
-        rules = std::make_unique<SoPeps>(*detail);
+        rules = std::make_unique<SoPeps>(db);
         reading->setRules(rules.get());
     }
 
@@ -171,7 +171,7 @@ TEST_F(StockRotationTest, AYoungerBoxIsWarnedWithinTheAlertDaysAndRefusedFromThe
         EXPECT_EQ(o.shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (!c.shipped) {
             EXPECT_EQ(footprint(), before);
-            EXPECT_TRUE(detail->vErro);
+            EXPECT_TRUE(detail->ultimaLeitura().erro());
             // The details button lists the older boxes in stock.
             const LabelDetailsRequest request = detail->labelDetailsRequest();
             EXPECT_EQ(request.codigoProduto, QStringLiteral("970101"));
@@ -231,6 +231,7 @@ TEST_F(StockRotationTest, OnlyBoxesThatCouldShipInsteadCountAsOlder)
         if (!c.setup.isEmpty())
             sql(QString(c.setup).replace(QStringLiteral("@ID"), QString::number(older.id)));
         list.Q_Parametros.refresh();
+        detail->leConfiguracao();
         const Outcome o = readBox(box(30, -3));
         EXPECT_EQ(o.shipped, !c.counts);
         EXPECT_EQ(o.shown, c.counts ? QStringList{msg(RegraPeps::mensagemValidade())} : QStringList());
@@ -423,7 +424,7 @@ TEST_F(StockRotationTest, TheRuleCostsOneStatementWithoutRotationAndTwoWithIt)
     const Box b = box(11);
     readBox(b);
     ASSERT_FALSE(reading->estado().item.row.isEmpty());
-    RegraPeps regra(*detail);
+    RegraPeps regra(db);
     {
         StatementTrace trace(db);
         regra.verifica(reading->estado());

@@ -138,8 +138,8 @@ protected:
         detail = std::make_unique<ShippingDetail>(list);
         detail->FormCreate();
         detail->FormShow();
-        reading = std::make_unique<BoxReading>(*detail, readingScreens());
-        detail->readingChain = reading.get();
+        reading = std::make_unique<BoxReading>(detail->servicosLeitura(), readingScreens());
+        detail->leitor = reading.get();
         selectItem(79010103);
         ui.dialogs.clear();
     }

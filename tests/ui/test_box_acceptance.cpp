@@ -212,7 +212,7 @@ TEST_F(BoxReadingTest, ACapoteLabelShipsItsThreePartsSharingTheWeight)
     const Box pa = makeBox(1015, 35, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('2'));
     const Box dianteiro = makeBox(1011, 80, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('3'));
     selectItem(70010502, 700105);
-    ASSERT_TRUE(detail->vComposicaoCapote);
+    ASSERT_TRUE(detail->selecao.composicaoCapote);
     read(traseiro.numero);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
@@ -287,7 +287,7 @@ TEST_F(BoxReadingTest, ABoxOfAPalletDismantledOnShippingTakesItsPalletApart)
     EXPECT_TRUE(errorsSeen.at(0).contains(QStringLiteral("pallet em inventário")));
     EXPECT_TRUE(errorsSeen.at(0).endsWith(QStringLiteral("\r\nDesmontagem de Pallet comprometida.")));
     EXPECT_EQ(labelsOf(d.numero), 1);
-    EXPECT_TRUE(detail->gravou);
+    EXPECT_TRUE(detail->ultimaLeitura().gravou());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_pcp.lote_entrada WHERE id_pallet = 9703")), 1);
 }
 

@@ -3,6 +3,7 @@
 // nothing), a label read twice, the shelves, the transactions a reading runs
 // in, what an accepted label costs and the screen end to end.
 
+#include "BoxChecks.h"
 #include "BoxReadingFixture.h"
 #include "DateFormat.h"
 #include "StatementTrace.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cstdio>
 
@@ -24,8 +27,8 @@ TEST_F(BoxReadingTest, APlantBoxIsShippedOnItsItemWithTheBoxAndTheItemKeptUpToDa
     read(box.numero);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(detail->gravou);
-    EXPECT_FALSE(detail->vErro);
+    EXPECT_TRUE(detail->ultimaLeitura().gravou());
+    EXPECT_FALSE(detail->ultimaLeitura().erro());
     EXPECT_EQ(detail->contador_caixas, before + 1);
     EXPECT_TRUE(detail->CodBarra.isEmpty());
 
@@ -244,8 +247,8 @@ TEST_F(BoxReadingTest, ARefusedBoxShowsItsMessageAndWritesNothing)
         EXPECT_EQ(prompts(),
                   QStringList{QStringLiteral("%1 @%2%3").arg(c.message).arg(c.font).arg(c.multiLine ? " text" : "")});
         EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(detail->gravou);
-        EXPECT_TRUE(detail->vErro);
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
+        EXPECT_TRUE(detail->ultimaLeitura().erro());
         EXPECT_EQ(footprint(), antes);
         EXPECT_FALSE(db.inTransaction());
     }
@@ -285,36 +288,97 @@ TEST_F(BoxReadingTest, AnOrderNotClosedForEditingOrWithAStoppageIsHandledFirst)
 
 // --- Already shipped ---
 
+// The label of a box shipped `segundos` ago by the server's clock.
+void shippedAgo(const QString& numero, int segundos)
+{
+    testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.item_pedido_lote "
+                                     "   SET data_movimentacao = LOCALTIMESTAMP(0) - %2 * INTERVAL '1 second' "
+                                     " WHERE numero_caixa = '%1'")
+                          .arg(numero)
+                          .arg(segundos));
+}
+
+QDateTime shippedAt(const QString& numero)
+{
+    return testdb::adminScalar(
+               QStringLiteral("SELECT data_movimentacao FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'")
+                   .arg(numero))
+        .toDateTime();
+}
+
+QString alreadyShipped(const QDateTime& quando)
+{
+    return QStringLiteral("Este produto já foi expedido no Pedido: 790101, Romaneio: 7001 em: %1! @12")
+        .arg(datefmt::dateTime(quando));
+}
+
 TEST_F(BoxReadingTest, TheSameLabelReadTwiceIsSilentForTenSecondsThenNamesItsShipment)
 {
     const Box box = makeBox(1001, 20);
     read(box.numero);
-    ASSERT_TRUE(detail->gravou);
-    const QDateTime quando =
-        testdb::adminScalar(
-            QStringLiteral("SELECT data_movimentacao FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'")
-                .arg(box.numero))
-            .toDateTime();
+    ASSERT_TRUE(detail->ultimaLeitura().gravou());
     const QString antes = footprint();
 
+    // Read again a while after its shipment (a second or two of slack for
+    // the time the reading itself takes).
     struct Case {
         int segundos;
         bool mensagem;
-    } cases[] = {{0, false}, {10, false}, {11, true}, {3600, true}};
+    } cases[] = {{0, false}, {8, false}, {13, true}, {3600, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segundos);
+        shippedAgo(box.numero, c.segundos);
         ui.dialogs.clear();
-        ui.clock.set(quando.addSecs(c.segundos));
         read(box.numero);
-        const QStringList expected =
-            c.mensagem ? QStringList{QStringLiteral(
-                                         "Este produto já foi expedido no Pedido: 790101, Romaneio: 7001 em: %1! @12")
-                                         .arg(datefmt::dateTime(quando))}
-                       : QStringList{};
-        EXPECT_EQ(prompts(), expected);
-        EXPECT_TRUE(detail->vErro);
-        EXPECT_FALSE(detail->gravou);
+        EXPECT_EQ(prompts(), c.mensagem ? QStringList{alreadyShipped(shippedAt(box.numero))} : QStringList{});
+        EXPECT_TRUE(detail->ultimaLeitura().erro());
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
         EXPECT_EQ(footprint(), antes);
+    }
+
+    // The ten seconds to the second, on the state the reading hands its
+    // checks: both times are the server's.
+    const QDateTime agora(QDate(2024, 5, 6), QTime(10, 0, 0));
+    const ReadingContext contexto = detail->contexto(box.numero);
+    for (const int segundos : {10, 11}) {
+        SCOPED_TRACE(segundos);
+        BoxReadingState s = reading->estado();
+        s.contextoLeitura = &contexto;
+        s.agora = agora;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 1 AS expedida_id, :D::timestamp AS expedida_data"),
+                              {{"D", agora.addSecs(-segundos)}});
+        ASSERT_TRUE(q.next());
+        s.dados = ReadingRow(q.record());
+        const std::optional<Refusal> r = verifica::caixaAindaNaoExpedida(s);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->silent(), segundos == 10);
+    }
+}
+
+TEST_F(BoxReadingTest, AWorkstationClockOffByHoursNeitherHidesNorInventsAShipment)
+{
+    struct Case {
+        const char* name;
+        int horas; // the workstation's clock against the server's
+    } cases[] = {{"behind", -3}, {"ahead", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clock.set(QDateTime::currentDateTime().addSecs(c.horas * 3600));
+        const Box box = makeBox(1001, 20);
+        read(box.numero);
+        ASSERT_TRUE(detail->ultimaLeitura().gravou());
+
+        // At once: the same label read twice, whatever the workstation says.
+        ui.dialogs.clear();
+        read(box.numero);
+        EXPECT_EQ(prompts(), QStringList{});
+
+        // A minute later by the server: the shipment is named.
+        shippedAgo(box.numero, 60);
+        ui.dialogs.clear();
+        read(box.numero);
+        EXPECT_EQ(prompts(), QStringList{alreadyShipped(shippedAt(box.numero))});
+        EXPECT_EQ(labelsOf(box.numero), 1);
     }
 }
 
@@ -322,7 +386,7 @@ TEST_F(BoxReadingTest, ABoxConsumedByAProductReceptionNamesTheRequisition)
 {
     const Box box = makeBox(1001, 20);
     read(box.numero);
-    ASSERT_TRUE(detail->gravou);
+    ASSERT_TRUE(detail->ultimaLeitura().gravou());
     testdb::adminExec(QStringLiteral("INSERT INTO zarlo_ven.requisicao_produto (numero_caixa, documento, data) "
                                      "VALUES ('%1', 'REQ-7731', DATE '2024-05-06')")
                           .arg(box.numero));
@@ -387,7 +451,7 @@ TEST_F(BoxReadingTest, ReadingsInsideAUnitCommitOnlyWithTheUnit)
         ReadingUnit unit(*reading);
         read(a.numero);
         read(b.numero);
-        EXPECT_TRUE(detail->gravou);
+        EXPECT_TRUE(detail->ultimaLeitura().gravou());
         EXPECT_TRUE(db.inTransaction());
         // Nothing is seen outside the unit before it commits.
         EXPECT_EQ(labelsOf(a.numero) + labelsOf(b.numero), 0);
@@ -400,7 +464,7 @@ TEST_F(BoxReadingTest, ReadingsInsideAUnitCommitOnlyWithTheUnit)
     {
         ReadingUnit unit(*reading);
         read(c.numero);
-        EXPECT_TRUE(detail->gravou);
+        EXPECT_TRUE(detail->ultimaLeitura().gravou());
     }
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(labelsOf(c.numero), 0);
@@ -427,7 +491,7 @@ TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNext
         ASSERT_EQ(errorsSeen.size(), 1);
         EXPECT_TRUE(errorsSeen.at(0).contains(QStringLiteral("falha simulada")));
         EXPECT_EQ(footprint(), antes);
-        EXPECT_FALSE(detail->gravou);
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
         EXPECT_TRUE(detail->CodBarra.isEmpty());
         EXPECT_FALSE(db.inTransaction());
     }
@@ -452,7 +516,7 @@ TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNext
         read(box.numero);
         EXPECT_EQ(errorsSeen.size(), 1);
         EXPECT_EQ(footprint(), antes);
-        EXPECT_FALSE(detail->gravou);
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
         EXPECT_TRUE(detail->CodBarra.isEmpty());
     }
     // The host connects again and shows the screen again; it reads on.

@@ -1,18 +1,19 @@
 // The box reading's frame: the item selection, the checks a read code
-// passes before the reading, the common start and the reading's state and
-// transaction rules. The checks themselves live in BoxChecks.cpp,
-// ItemResolution.cpp, CompositionItems.cpp, ItemAcceptance.cpp and
-// LabelRecording.cpp.
+// passes before the reading, the box's start and the shipping checks in
+// their order. The order item and its questions are in ItemResolution.cpp,
+// composition items in CompositionItems.cpp, acceptance in
+// ItemAcceptance.cpp and the recording in LabelRecording.cpp.
 
 #include "BoxReading.h"
 
+#include "BoxChecks.h"
 #include "BoxReadingQueries.h"
 #include "Database.h"
 #include "Errors.h"
 #include "LabelDecoder.h"
-#include "ManifestList.h"
+#include "ReadingRoutes.h"
 #include "Session.h"
-#include "ShippingDetail.h"
+#include "ShippingMessages.h"
 #include "SuiteRoutines.h"
 
 #include <QSqlQuery>
@@ -24,6 +25,11 @@ namespace {
 // follow it: they run at once, in the same reading.
 constexpr qint64 kSelectionMaxAgeMs = 2000;
 
+QVariant orNull(qint64 key)
+{
+    return key != 0 ? QVariant(key) : QVariant();
+}
+
 } // namespace
 
 ReadingRow::ReadingRow(const QSqlRecord& record)
@@ -32,119 +38,47 @@ ReadingRow::ReadingRow(const QSqlRecord& record)
         m_values.insert(record.fieldName(c).toLower(), record.value(c));
 }
 
-BoxReading::BoxReading(ShippingDetail& detail, ReadingScreens screens) : m_detail(detail), m_screens(std::move(screens))
+BoxReading::BoxReading(ReadingServices services, ReadingScreens screens)
+    : m_services(services), m_screens(std::move(screens))
 {}
 
 BoxReading::~BoxReading() = default;
 
-Session& BoxReading::session() const
+Database& BoxReading::db() const
 {
-    return m_detail.session();
+    return m_services.session.db;
 }
 
-QVariant BoxReading::pedido(const char* field) const
+// --- Refusals and notices ---
+
+ReadingOutcome BoxReading::recusa(const Refusal& refusal)
 {
-    const Dataset& p = m_detail.Q_Pedidos;
-    return p.isOpen() && p.currentRow() >= 0 ? p.value(QString::fromLatin1(field)) : QVariant();
+    if (m_tx)
+        m_tx->rollback();
+    return ReadingOutcome::refused(refusal);
 }
 
-QVariant BoxReading::venda(const char* field) const
+ReadingOutcome BoxReading::encerra()
 {
-    const Dataset& v = m_detail.Q_Parametro_Venda;
-    return v.isOpen() && v.rowCount() > 0 ? v.value(0, v.fieldIndex(QString::fromLatin1(field))) : QVariant();
+    if (m_tx)
+        m_tx->rollback();
+    return ReadingOutcome::declined();
 }
 
-bool BoxReading::scaleMode() const
+void BoxReading::avisa(const Refusal& notice)
 {
-    return !m_detail.readerMode();
+    if (notice.detalhes)
+        m_services.mensagens.MostraMensagem(notice.text, notice.fontSize, notice.multiLine, *notice.detalhes);
+    else
+        m_services.mensagens.MostraMensagem(notice.text, notice.fontSize, notice.multiLine);
 }
 
-// --- Transactions and refusals ---
-
-void BoxReading::startReading()
+std::optional<Refusal> BoxReading::regra(std::optional<Refusal> (ShippingRules::*rule)(const BoxReadingState&))
 {
-    // A reading on its own starts from a clean session: what an earlier
-    // action left pending is committed. Inside a unit the owner decides.
-    if (!inUnit()) {
-        session().db.commitPending();
-        m_began = false;
-    }
+    return (m_rules->*rule)(m_state);
 }
 
-void BoxReading::beginWrites()
-{
-    // A reading on its own writes in autocommit until it needs several
-    // statements to stand or fall together.
-    if (inUnit() || m_began)
-        return;
-    session().db.begin();
-    m_began = true;
-}
-
-void BoxReading::commitReading()
-{
-    if (inUnit() || !m_began)
-        return;
-    session().db.commit();
-    m_began = false;
-}
-
-void BoxReading::rollbackReading() noexcept
-{
-    if (inUnit())
-        return;
-    try {
-        Database& db = session().db;
-        if (m_began && db.isAttached())
-            db.rollback();
-        else
-            db.rollbackFailedTransaction();
-    } catch (...) {
-        // The error that brought us here is the one worth reporting.
-    }
-    m_began = false;
-}
-
-void BoxReading::refuse(const QString& text, int fontSize, bool multiLine, bool details)
-{
-    rollbackReading();
-    m_detail.gravou = false;
-    m_detail.vErro = true;
-    if (!details) {
-        // The screen's own refusal: the message, the code forgotten and the
-        // scale switch turned off.
-        m_detail.recusa({text, fontSize, multiLine});
-    } else {
-        m_detail.mensagens.MostraMensagem(text, fontSize, multiLine, true);
-        m_detail.CodBarra.clear();
-        if (!m_detail.list().arquivo_balanca.isEmpty()) {
-            m_detail.controls.setEnabled(QStringLiteral("b_Liga"), false);
-            m_detail.controls.setChecked(QStringLiteral("b_Liga"), false);
-        }
-    }
-    throw Stop{};
-}
-
-void BoxReading::refuse(const LabelMessage& message)
-{
-    refuse(message.text, message.fontSize, message.multiLine);
-}
-
-void BoxReading::refuse(const ReadingRefusal& r)
-{
-    refuse(r.text, r.fontSize, r.multiLine, r.details);
-}
-
-void BoxReading::endReading()
-{
-    rollbackReading();
-    m_detail.gravou = false;
-    m_detail.vErro = true;
-    m_detail.CodBarra.clear();
-    throw Stop{};
-}
-
-// --- Item selection (SetaItemPedido) ---
+// --- Item selection ---
 
 const ReadingRow* BoxReading::selectionFor(const QString& numeroCaixa) const
 {
@@ -154,21 +88,19 @@ const ReadingRow* BoxReading::selectionFor(const QString& numeroCaixa) const
     return &m_selection->box;
 }
 
-void BoxReading::SetaItemPedido(const QString& numeroCaixa)
+ReadingOutcome BoxReading::selecionaItem(const ReadingContext& context)
 {
     m_selection.reset();
-    const QString caixa = numeroCaixa.trimmed();
+    const QString caixa = context.codigo.trimmed();
     if (caixa.isEmpty())
-        return;
-    Dataset& itens = m_detail.Q_Itens;
-    const QVariant itemAtual =
-        itens.isOpen() && itens.currentRow() >= 0 ? itens.value(QStringLiteral("sequencial_item_pedido")) : QVariant();
-    const auto found = session().db.execPrepared(
-        readingsql::kSelecaoItem,
-        {{"NUMERO_CAIXA", caixa}, {"SEQUENCIAL_ITEM_PEDIDO", itemAtual}, {"CODIGO_EMPRESA", m_detail.codigoEmpresa()}});
+        return ReadingOutcome::nothing();
+    const auto found = db().execPrepared(readingsql::kSelecaoItem,
+                                         {{"NUMERO_CAIXA", caixa},
+                                          {"SEQUENCIAL_ITEM_PEDIDO", orNull(context.item.sequencialItemPedido)},
+                                          {"CODIGO_EMPRESA", context.estacao.codigoEmpresa}});
     QSqlQuery& q = *found;
     if (!q.next())
-        return;
+        return ReadingOutcome::nothing();
     Selection s;
     s.numeroCaixa = caixa;
     s.box = ReadingRow(q.record());
@@ -177,290 +109,246 @@ void BoxReading::SetaItemPedido(const QString& numeroCaixa)
 
     const ReadingRow& box = m_selection->box;
     if (box.toInt("expedido") == 1 || box.toInt("item_aceita") == 1)
-        return;
+        return ReadingOutcome::nothing();
     // The item of the box's product, when the order has one.
     const QString produto = box.toString("codigo_produto");
-    if (itens.isOpen() && itens.locate(QStringLiteral("codigo_produto"), produto)) {
-        // Its product details, for weighing too (the screen runs this itself
-        // when the grid moves).
-        if (!m_detail.afterScrollOnSignal)
-            m_detail.Q_ItensAfterScroll();
-        if (m_detail.focus)
-            m_detail.focus(QStringLiteral("DBGrid1"));
-        return;
-    }
-    m_detail.mensagens.MostraMensagem(QStringLiteral("O produto ") + produto + QStringLiteral(" - ") +
-                                          box.toString("descricao") + QStringLiteral(" não Pertence a este Pedido"),
-                                      19, true);
-    m_detail.vErro = true;
-    m_detail.gravou = false;
+    if (context.item.produtosDoPedido.contains(produto))
+        return ReadingOutcome::located(produto);
+    return ReadingOutcome::refused({QStringLiteral("O produto ") + produto + QStringLiteral(" - ") +
+                                        box.toString("descricao") + QStringLiteral(" não Pertence a este Pedido"),
+                                    19, true, std::nullopt});
 }
 
 // --- What a read code passes before the box reading ---
 
-void BoxReading::leituraCodigoLido()
+ReadingOutcome BoxReading::codigoLido(const ReadingContext& context)
 {
-    ShippingDetail& d = m_detail;
-    const QString code = d.CodBarra.trimmed();
+    const QString code = context.codigo.trimmed();
     if (code.isEmpty())
-        return;
-    const ManifestList& list = d.list();
+        return ReadingOutcome::nothing();
+    const ReadingContext ctx = context.comCodigo(code);
     const QChar first = code.at(0);
     const ReadingRow* box = selectionFor(code);
     const ReadingRow none;
     const ReadingRow& selecao = box ? *box : none;
+    const ReadingRoutes& rotas = m_services.rotas;
 
-    try {
-        // 1: the box's sale blocks (chamber, production release).
-        const int bloqueio =
-            session().routines.validaBloqueioProducao(d.codigoEmpresa(), selecao["codigo_material"], code);
-        if (bloqueio == 1)
-            refuse(
-                QStringLiteral("Esta etiqueta não pode ser expedida, pois está endereçada em uma câmara marcada como "
-                               "\"Não disponível para venda\". Verifique Cadastro de Camara!"),
-                18, true);
-        if (bloqueio == 2)
-            refuse(
-                QStringLiteral("Esta etiqueta não pode ser expedida, pois não atingiu o tempo de liberação para venda "
-                               "(Bloqueio Produção). Verifique o cadastro de produtos, aba Informações "
-                               "Complementares/Produção!"),
-                18, true);
+    // The box's sale blocks: its chamber and its release by production.
+    const int bloqueio =
+        session().routines.validaBloqueioProducao(ctx.estacao.codigoEmpresa, selecao["codigo_material"], code);
+    if (bloqueio == 1)
+        return ReadingOutcome::refused(
+            {QStringLiteral("Esta etiqueta não pode ser expedida, pois está endereçada em uma câmara marcada como "
+                            "\"Não disponível para venda\". Verifique Cadastro de Camara!"),
+             18, true, std::nullopt});
+    if (bloqueio == 2)
+        return ReadingOutcome::refused(
+            {QStringLiteral("Esta etiqueta não pode ser expedida, pois não atingiu o tempo de liberação para venda "
+                            "(Bloqueio Produção). Verifique o cadastro de produtos, aba Informações "
+                            "Complementares/Produção!"),
+             18, true, std::nullopt});
 
-        // 2: with stock control 1, a box from a third party's composite
-        // reception is read only with the reader or the scale option.
-        if (list.versao_controle_estoque == 1 && first != QLatin1Char('R') && first != QLatin1Char('G')) {
-            const QVariant composto = session().db.scalar(readingsql::kRecepcaoComposto, {{"NUMERO_CAIXA", code}});
-            if (!composto.isNull())
-                refuse(QStringLiteral("Esta etiqueta não é permitida para o Modo de Embarque leitor , é necessário "
-                                      "informar Leitor/Balança , pois foi feita uma recepção de terceiro com produto "
-                                      "composto."),
-                       19, true);
-        }
+    // With stock control 1, a box from a third party's composite reception
+    // is read only with the reader or the scale option.
+    if (ctx.estacao.versaoControleEstoque == 1 && first != QLatin1Char('R') && first != QLatin1Char('G') &&
+        !db().scalar(readingsql::kRecepcaoComposto, {{"NUMERO_CAIXA", code}}).isNull())
+        return ReadingOutcome::refused(
+            {QStringLiteral("Esta etiqueta não é permitida para o Modo de Embarque leitor , é necessário informar "
+                            "Leitor/Balança , pois foi feita uma recepção de terceiro com produto composto."),
+             19, true, std::nullopt});
 
-        // 3: carcasses and hook racks go to their own readings.
-        const bool rastreabilidade = venda("utiliza_etiqueta_rast").toInt() == 1;
-        const bool carcacaConfirmada =
-            d.v_confirma_peso_expedicao == 1 && d.Q_DetalhesProduto.isOpen() && d.Q_DetalhesProduto.rowCount() > 0 &&
-            d.Q_DetalhesProduto.value(QStringLiteral("tipo_classificacao")).toString() == QLatin1String("CCO");
-        if ((scaleMode() || carcacaConfirmada) && rastreabilidade) {
-            if (first == QLatin1Char('G'))
-                m_routes->leituraGancheira(code);
-            else
-                m_routes->leituraCarcaca(code);
-            return;
-        }
-        if (first == QLatin1Char('G'))
-            refuse(QStringLiteral("Para ler Etiqueta de Gancheira é Necessário informar a Opção Balança!"), 19, true);
-    } catch (const Stop&) {
-        return;
-    }
+    // Carcasses and hook racks go to their own readings.
+    const bool carcacaConfirmada =
+        ctx.pesagem.confirmaPeso && ctx.produto.exists && ctx.produto.tipoClassificacao == QLatin1String("CCO");
+    if ((ctx.balanca() || carcacaConfirmada) && ctx.estacao.etiquetaRastreabilidade)
+        return rotas.run(first == QLatin1Char('G') ? Route::HookRack : Route::Traceability, ctx);
+    if (first == QLatin1Char('G'))
+        return ReadingOutcome::refused(
+            {QStringLiteral("Para ler Etiqueta de Gancheira é Necessário informar a Opção Balança!"), 19, true,
+             std::nullopt});
 
-    if (list.versao_controle_estoque == 2) {
-        // 4: quarters made at shipping and hanging meat weighed again.
-        const bool tendalConfirmado =
-            selecao.toString("origem_op") == QLatin1String("T") && d.v_confirma_peso_expedicao == 1;
-        const bool quarteio = d.Q_Parametros.isOpen() && d.Q_Parametros.rowCount() > 0 &&
-                              d.Q_Parametros.value(QStringLiteral("utiliza_quarteio_expedicao")).toInt() == 1;
-        if (first == QLatin1Char('R') && quarteio && !tendalConfirmado) {
-            m_routes->geracaoQuarteio(code);
-            return;
-        }
-        if (tendalConfirmado) {
-            m_routes->selecionaPesagemTendal(code);
-            return;
-        }
-        leituraCaixa();
-        // A box the reading found nothing of, outside reversal, and that
-        // nothing refused nor recorded.
-        if (!m_state.temLote() && !d.Estorno && !d.vErro && !d.gravou) {
-            d.recusa({QStringLiteral("Etiqueta não localizada ou já Expedida!"), 20, false});
-            d.vErro = true;
-        }
-        return;
-    }
-    // 5
-    leituraCaixa();
+    if (ctx.estacao.versaoControleEstoque != 2)
+        return caixa(ctx);
+
+    // Stock control 2: quarters made at shipping, and hanging meat whose
+    // weight is confirmed at shipping.
+    const bool tendalConfirmado = selecao.toString("origem_op") == QLatin1String("T") && ctx.pesagem.confirmaPeso;
+    if (first == QLatin1Char('R') && ctx.estacao.quarteioNaExpedicao && !tendalConfirmado)
+        return rotas.run(Route::Quarters, ctx);
+    if (tendalConfirmado)
+        return rotas.run(Route::TendalWeighing, ctx);
+    ReadingOutcome o = caixa(ctx);
+    // A box the reading found nothing of, outside reversal, that nothing
+    // refused nor recorded.
+    if (!m_state.temLote() && !ctx.estorno() && !o.erro() && !o.gravou() && !o.rota())
+        return ReadingOutcome::refused(
+            {QStringLiteral("Etiqueta não localizada ou já Expedida!"), 20, false, std::nullopt});
+    return o;
 }
 
 // --- The box reading ---
 
-void BoxReading::leituraCaixa()
+ReadingOutcome BoxReading::caixa(const ReadingContext& context)
 {
-    ShippingDetail& d = m_detail;
+    m_contexto = context;
     m_state = BoxReadingState{};
-    try {
-        startReading();
-    } catch (...) {
-        d.gravou = false;
-        d.vErro = true;
-        throw;
-    }
-    d.gravou = true;
-    d.vErro = false;
-    m_labelCommitted = false;
-    if (d.CodBarra.trimmed().isEmpty())
-        return;
-    m_state.codigo = d.CodBarra.trimmed();
+    m_state.contextoLeitura = &m_contexto;
+    m_state.avisos = this;
 
-    struct ScaleWeights {
-        ReadingRoutes* routes;
-        ~ScaleWeights() { routes->limpaPesosBalanca(); }
-    } scaleWeights{m_routes};
+    // A route run by this reading may read boxes of its own: each has its
+    // own transaction, and this one's comes back when it returns.
+    ReadingTransaction tx(db(), inUnit());
+    struct Current {
+        ReadingTransaction*& slot;
+        ReadingTransaction* before;
+        ~Current() { slot = before; }
+    } current{m_tx, m_tx};
+    m_tx = &tx;
 
-    try {
-        run();
-    } catch (const Stop&) {
-        d.gravou = false;
-    } catch (...) {
-        // A database error (or a lost connection) in the middle of the
-        // reading: nothing of it stays, the screen reads the next code. An
-        // error after the label was committed (the pallet's dismantling)
-        // leaves the label shipped.
-        rollbackReading();
-        d.gravou = m_labelCommitted;
-        d.vErro = true;
-        d.CodBarra.clear();
-        throw;
+    const QString codigo = context.codigo.trimmed();
+    if (codigo.isEmpty())
+        return ReadingOutcome::nothing();
+    m_state.codigo = codigo;
+    m_services.mensagens.DefineContextoMensagem(codigo, QStringLiteral("0.00"), 0, 0, 0, 0);
+
+    if (auto r = identificaCaixa())
+        return recusa(*r);
+    if (auto r = verifica::pedidoRecebeCaixa(m_state))
+        return recusa(*r);
+    if (m_contexto.estorno()) {
+        // The reversal writes as it sees fit: this reading wrote nothing.
+        tx.commit();
+        return m_services.rotas.run(Route::Reversal, m_contexto, m_state);
     }
+    ReadingOutcome o = expede();
     m_selection.reset();
+    return o;
 }
 
-void BoxReading::run()
+void BoxReading::leDados()
 {
-    ShippingDetail& d = m_detail;
-    d.mensagens.DefineContextoMensagem(m_state.codigo, QStringLiteral("0.00"), 0, 0, 0, 0);
-
-    commonStart();
-    if (d.Estorno) {
-        // What the reversal did is its to say.
-        d.gravou = false;
-        m_routes->estornoCaixa(m_state);
-        return;
-    }
-
-    checkShipping1To8();
-    checkBox9To16();
-    checkWeightAndDates17To21();
-
-    // 22 to 25
-    resolveItem();
-    if (const auto r = m_rules->peps(m_state))
-        refuse(*r);
-    checkPalletisation();
-    if (!m_state.item.row.isEmpty() && !m_state.item.row.isNull("id_destino_abate")) {
-        if (const auto r = m_rules->mercado(m_state))
-            refuse(*r);
-    }
-
-    // 26: composition items have rules of their own.
-    if (m_state.item.composicao) {
-        composicaoChecks();
-        return;
-    }
-
-    // 27 to 33
-    checkNotInOrderAndContract();
-    bool criterios = false;
-    checkItemRules28To31(criterios);
-    computeWeightBand();
-    if (const auto r = m_rules->limitesPeso(m_state))
-        refuse(*r);
-    acceptNormalItem();
-}
-
-void BoxReading::readContext()
-{
-    ShippingDetail& d = m_detail;
-    const auto found = session().db.execPrepared(
-        readingsql::contextoCaixa(), {{"NUMERO_CAIXA", m_state.numeroCaixa},
-                                      {"CODIGO_EMPRESA", d.codigoEmpresa()},
-                                      {"SEQUENCIAL_PEDIDO", pedido("sequencial_pedido")},
-                                      {"SEQUENCIAL_ROMANEIO", d.sequencialRomaneio()},
-                                      {"SQ_NOTA_SAIDA_DEVOLUCAO", pedido("sq_nota_saida_devolucao")},
-                                      {"CODIGO_ALMOXARIFADO_TERCEIRO", pedido("codigo_almoxarifado_terceiro")}});
+    const ReadingContext& ctx = m_contexto;
+    const auto found = db().execPrepared(readingsql::contextoCaixa(),
+                                         {{"NUMERO_CAIXA", m_state.numeroCaixa},
+                                          {"CODIGO_EMPRESA", ctx.estacao.codigoEmpresa},
+                                          {"SEQUENCIAL_PEDIDO", orNull(ctx.pedido.sequencialPedido)},
+                                          {"SEQUENCIAL_ROMANEIO", ctx.estacao.sequencialRomaneio},
+                                          {"SQ_NOTA_SAIDA_DEVOLUCAO", ctx.pedido.sqNotaSaidaDevolucao},
+                                          {"CODIGO_ALMOXARIFADO_TERCEIRO", ctx.pedido.codigoAlmoxarifadoTerceiro}});
     QSqlQuery& q = *found;
     if (!q.next())
         throw AppError(QStringLiteral("Leitura da etiqueta sem retorno do banco de dados."));
-    m_state.contexto = ReadingRow(q.record());
-    m_state.agora = m_state.contexto["agora"].toDateTime();
+    m_state.dados = ReadingRow(q.record());
+    m_state.agora = m_state.dados["agora"].toDateTime();
     m_state.hoje = m_state.agora.date();
 }
 
-void BoxReading::commonStart()
+std::optional<Refusal> BoxReading::identificaCaixa()
 {
-    ShippingDetail& d = m_detail;
-    // 1: the box number and the side.
-    const Decoded<BoxNumber> box = d.decoder.boxNumber(m_state.codigo);
+    const Decoded<BoxNumber> box = m_services.decoder.boxNumber(m_state.codigo);
     if (!box)
-        refuse(box.refusal());
+        return Refusal::of(box.refusal());
     m_state.numeroCaixa = box->numeroCaixa;
     m_state.banda = box->banda;
-    d.CodBarra = m_state.codigo;
-
-    readContext();
-    const ReadingRow& c = m_state.contexto;
-    // 2: an order returning an invoice ships only the boxes received back.
-    if (c.toInt("recepcao_devolucao") == 0)
-        refuse(QStringLiteral("Esta etiqueta não pertence a Recepção Física da Nota Entrada que está sendo devolvida!"),
-               12);
-    // 3
-    if (c.toInt("pedido_fechado") == 0)
-        refuse(QStringLiteral("Atenção o pedido não esta fechado, varifique o Cadastro do Pedido!"), 14);
-    // 4
-    if (!d.pesandoGancheira && !c.isNull("gancheira_id"))
-        refuse(QStringLiteral("Esta etiqueta pertence a uma gancheira, desmonte a mesma ou informe a etiqueta da "
-                              "gancheira!"),
-               12);
+    leDados();
+    return std::nullopt;
 }
 
-// --- Units of readings ---
-
-ReadingUnit::ReadingUnit(BoxReading& reading) : m_reading(reading)
+void BoxReading::encerraParalisacao()
 {
-    if (m_reading.m_unitDepth == 0) {
-        Database& db = m_reading.session().db;
-        db.commitPending();
-        db.begin();
-        m_owner = true;
-    }
-    ++m_reading.m_unitDepth;
-}
-
-ReadingUnit::~ReadingUnit()
-{
-    --m_reading.m_unitDepth;
-    if (!m_owner || m_done)
+    const StoppageClosing f{m_contexto.estacao.sequencialRomaneio, session().ui.clock.now()};
+    // Inside a unit the closing waits for the unit's end: it stays written
+    // whether the unit's labels do or not.
+    if (inUnit()) {
+        if (!m_paralisacaoPendente)
+            m_paralisacaoPendente = f;
         return;
-    try {
-        Database& db = m_reading.session().db;
-        if (db.isAttached() && db.inTransaction())
-            db.rollback();
-    } catch (...) {
-        // The error that unwound us is the one worth reporting.
     }
+    fechaParalisacao(f);
 }
 
-void ReadingUnit::commit()
+void BoxReading::fechaParalisacao(const StoppageClosing& f)
 {
-    if (m_owner && !m_done)
-        m_reading.session().db.commit();
-    m_done = true;
+    db().exec(readingsql::kFechaParalisacao,
+              {{"SEQUENCIAL_ROMANEIO", f.sequencialRomaneio}, {"DATA_FINAL", f.dataFinal}});
 }
 
-// --- The routes not built here ---
-
-bool BoxReading::leituraPalletTendal(const QString& code)
+ReadingOutcome BoxReading::expede()
 {
-    return m_routes->leituraPalletTendal(code);
-}
+    BoxReadingState& s = m_state;
+    const ReadingContext& ctx = m_contexto;
+    LabelDecoder& decoder = m_services.decoder;
 
-void BoxReading::leituraPallet(const QString& code)
-{
-    m_detail.gravou = false;
-    m_routes->leituraPallet(code);
-}
+    // Reading a label ends the manifest's stoppage, whatever becomes of the
+    // label.
+    if (s.dados["paralisacao_aberta"].toBool())
+        encerraParalisacao();
+    if (auto r = verifica::analiseLaboratorial(s, db()))
+        return recusa(*r);
+    s.quantidade = ctx.pecasDaTela() ? ctx.pesagem.pecas : decoder.quantity(s.codigo);
+    if (auto r = verifica::caixaAindaNaoExpedida(s))
+        return recusa(*r);
+    if (auto r = verifica::almoxarifadoDaCaixa(s))
+        return recusa(*r);
 
-bool BoxReading::estornoSemEtiqueta(const QString& loteKey)
-{
-    return m_routes->estornoSemEtiqueta(loteKey);
+    // What the box's production row says.
+    s.origemOp = s.dados.toString("origem_op");
+    if (auto r = verifica::producaoPermiteExpedir(s))
+        return recusa(*r);
+    s.produtoComposto = s.temLote() && s.dados.toInt("produto_composto") == 1;
+    if (auto r = verifica::caixaLiberada(s))
+        return recusa(*r);
+    if (auto r = verifica::ordemDaPrateleira(s))
+        return recusa(*r);
+    if (auto r = verifica::identificaProduto(s, decoder))
+        return recusa(*r);
+
+    // Hanging meat weighed again at shipping: the box is read again with the
+    // shipped weight the weighing wrote.
+    const ReadingRoutes& rotas = m_services.rotas;
+    if (s.origemOp == QLatin1String("T") && ctx.pesagem.confirmaPeso && !ctx.leituraPallets &&
+        ctx.modo != ReadingMode::TendalPallet && rotas.pesoExpedidoTendal && rotas.pesoExpedidoTendal(ctx, s))
+        leDados();
+
+    // Weight and dates.
+    if (auto r = verifica::pesoDaEtiqueta(s, decoder))
+        return recusa(*r);
+    if (auto r = verifica::quebraFrioPedeBalanca(s))
+        return recusa(*r);
+    if (auto r = verifica::datasDaEtiqueta(s, decoder))
+        return recusa(*r);
+    if (auto r = verifica::validadeParaEntrega(s, db()))
+        return recusa(*r);
+
+    // The order item and the rules that need it.
+    resolveItem();
+    if (auto r = regra(&ShippingRules::peps))
+        return recusa(*r);
+    if (auto r = verifica::caixaPalletizada(s))
+        return recusa(*r);
+    if (s.item.found() && !s.item.row.isNull("id_destino_abate")) {
+        if (auto r = regra(&ShippingRules::mercado))
+            return recusa(*r);
+    }
+
+    // Composition items have rules of their own.
+    if (s.item.composicao)
+        return aceitaComposicao();
+
+    if (auto fim = trocaDeProduto())
+        return *fim;
+    if (auto r = verifica::contratoDoItem(s))
+        return recusa(*r);
+    if (auto r = verifica::limitesDoItem(s))
+        return recusa(*r);
+    if (auto r = regra(&ShippingRules::criterios))
+        return recusa(*r);
+    if (!s.item.temCriterio) {
+        if (auto r = verifica::producaoDoDia(s))
+            return recusa(*r);
+    }
+    verifica::faixaDePeso(s);
+    if (auto r = regra(&ShippingRules::limitesPeso))
+        return recusa(*r);
+    return aceitaItem();
 }

@@ -1,133 +1,117 @@
 #pragma once
 
 #include "BoxReadingState.h"
-#include "ReadingChain.h"
-#include "ReadingPlugins.h"
+#include "ItemLogTexts.h"
+#include "LabelReader.h"
 #include "ReadingScreens.h"
+#include "ReadingUnit.h"
+#include "ShippingRules.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-class ShippingDetail;
-struct LabelMessage;
+class Database;
+class LabelDecoder;
+class ManifestList;
+class ReadingRoutes;
+class ShippingMessages;
 struct Session;
 
-// The reading of one box label on the shipping detail screen: the checks a
-// code passes before (sale blocks, third-party composite reception, the
-// routing of traceability and hook-rack codes), the common start, the
-// shipping checks in their order, the order item the box goes to, its
-// acceptance (with the option dialogs and the release of a complete item)
-// and the recording of the shipped label, then the screen's follow-up.
-//
-// The first check that fails shows its message and ends the reading:
-// gravou is cleared, vErro set, what the reading wrote is rolled back and
-// CodBarra emptied. A box that passes is recorded by the database routine
-// that locks the box and asks "already shipped" again, so that two stations
-// reading the same box never both ship it.
-//
-// Transactions. A reading on its own commits what is pending when it
-// starts and commits its recording; nothing it refused stays written. Inside
-// a ReadingUnit (a hook rack, a multiple-label unit, a weighed unit) the
-// readings commit nothing: the unit's owner commits all of them once, or
-// rolls them all back.
-//
-// The rules of stock rotation, market, criteria and weight limits plug in
-// through ShippingRules; the readings of other label kinds and modes
-// (reversal, carcasses, quarters, hook racks, pallets, weighing) through
-// ReadingRoutes. Both do nothing until plugged in.
-class BoxReading : public ReadingChain {
-public:
-    explicit BoxReading(ShippingDetail& detail, ReadingScreens screens = {});
-    ~BoxReading() override;
+// What the box reading works with besides its context: the session, the
+// screen's label decoder and shipping messages (its questions, notices and
+// the bars of every message), the manifest list (the truck's weighing and
+// load release) and the routes of the other readings. The detail gives them
+// (ShippingDetail::servicosLeitura).
+struct ReadingServices {
+    Session& session;
+    LabelDecoder& decoder;
+    ShippingMessages& mensagens;
+    ManifestList& lista;
+    const ReadingRoutes& rotas;
+};
 
-    ShippingDetail& detail() const { return m_detail; }
+// The reading of one box label: the checks a code passes before the box
+// reading (sale blocks, a third party's composite reception, the routes of
+// traceability and hook-rack codes), the box's start (its order, its hook
+// rack), the shipping checks in their order, the order item the box goes to,
+// the shipping rules, its acceptance (with the option dialogs and the
+// release of a complete item) and the recording of the shipped label.
+//
+// One value in, one outcome out: every call takes the reading's context and
+// returns what happened (LabelReader). Refusals are returned, never thrown:
+// each group of checks gives its refusal or nothing (verifica::), and the
+// first refusal ends the reading with nothing of it written. A box that
+// passes is recorded by the database routine that locks the item and the
+// box and asks "already shipped" again, so that two stations reading the
+// same box never both ship it.
+//
+// Transactions: see ReadingTransaction and ReadingUnit.
+class BoxReading : public LabelReader, private ReadingNotices {
+public:
+    explicit BoxReading(ReadingServices services, ReadingScreens screens = {});
+    ~BoxReading() override;
+    BoxReading(const BoxReading&) = delete;
+    BoxReading& operator=(const BoxReading&) = delete;
+
     ReadingScreens& screens() { return m_screens; }
     void setRules(ShippingRules* rules) { m_rules = rules ? rules : &m_noRules; }
-    void setRoutes(ReadingRoutes* routes) { m_routes = routes ? routes : &m_noRoutes; }
 
-    // The screen's follow-up of a recorded label: the counter, the
-    // confirmation sound and panel, the orders read again and the next order
-    // when this one is complete (unless `mantemPedido`). Set by the screen;
-    // without it the detail's own follow-up runs (no sound, no panel timer).
-    std::function<void(bool mantemPedido)> etiquetaAceita;
-    // Asks the screen to show what the reading changed (totals, counter).
-    std::function<void()> atualizaTela;
+    // LabelReader
+    ReadingOutcome selecionaItem(const ReadingContext& context) override;
+    ReadingOutcome codigoLido(const ReadingContext& context) override;
+    ReadingOutcome caixa(const ReadingContext& context) override;
 
-    // ReadingChain
-    void SetaItemPedido(const QString& numeroCaixa) override;
-    void leituraCodigoLido() override;
-    void leituraCaixa() override;
-    bool leituraPalletTendal(const QString& code) override;
-    void leituraPallet(const QString& code) override;
-    bool estornoSemEtiqueta(const QString& loteKey) override;
-
-    // The state of the reading under way (or of the last one).
+    // What the reading under way (or the last one) learned.
     const BoxReadingState& estado() const { return m_state; }
+    bool inUnit() const { return m_unitDepth > 0; }
 
 private:
     friend class ReadingUnit;
-    struct Stop {}; // ends the reading; what to show was shown
 
-    Session& session() const;
+    Session& session() const { return m_services.session; }
+    Database& db() const;
 
-    // --- The reading's frame (BoxReading.cpp) ---
-    bool inUnit() const { return m_unitDepth > 0; }
-    void startReading();
-    void beginWrites();
-    void commitReading();
-    void rollbackReading() noexcept;
-    [[noreturn]] void refuse(const QString& text, int fontSize, bool multiLine = false, bool details = false);
-    [[noreturn]] void refuse(const LabelMessage& message);
-    [[noreturn]] void refuse(const ReadingRefusal& refusal);
-    // Ends the reading after an option the user chose (nothing more to say).
-    [[noreturn]] void endReading();
-    void run();
-    void commonStart();
-    void readContext();
-    QVariant pedido(const char* field) const;
-    QVariant venda(const char* field) const; // sales parameters of the screen
-    bool scaleMode() const;
+    // --- The frame (BoxReading.cpp) ---
+    // Refused, or Declined when the refusal is silent; what the reading
+    // wrote is taken back.
+    ReadingOutcome recusa(const Refusal& refusal);
+    // The reading ends on an answer: nothing more to say.
+    ReadingOutcome encerra();
+    void avisa(const Refusal& notice) override;
+    void leDados();
+    std::optional<Refusal> identificaCaixa();
+    void encerraParalisacao();
+    ReadingOutcome expede();
+    std::optional<Refusal> regra(std::optional<Refusal> (ShippingRules::*rule)(const BoxReadingState&));
 
-    // --- Checks 1 to 21 (BoxChecks.cpp) ---
-    void checkShipping1To8();
-    void checkBox9To16();
-    void checkWeightAndDates17To21();
-    void closeStoppage();
-    // The already-shipped rule on a shipment row (expedida_*): refuses the
-    // box, or ends the reading silently within 10 seconds of the shipment
-    // (the same label read twice); returns when there is no shipment.
-    void refuseWhenShipped(const ReadingRow& shipment);
-
-    // --- Item resolution and the order's rules (ItemResolution.cpp) ---
+    // --- The order item and the order's questions (ItemResolution.cpp) ---
     void resolveItem();
-    void checkPalletisation();
-    void checkNotInOrderAndContract();
-    void checkItemRules28To31(bool& criterios);
-    void computeWeightBand();
-    void defineMessageContext(const ReadingRow& item, const QString& format);
+    void defineContextoMensagem(const ReadingRow& item);
+    std::optional<ReadingOutcome> trocaDeProduto();
 
     // --- Composition items (CompositionItems.cpp) ---
-    void composicaoChecks();
+    ReadingOutcome aceitaComposicao();
 
     // --- Acceptance (ItemAcceptance.cpp) ---
-    void acceptNormalItem();
-    void releaseFlow(bool fromFile);
-    void checkVehicleCapacity();
-    void checkProductionDateAgainstItem();
-    void closeWithoutLabel();
-
-    // --- Recording and the follow-up (LabelRecording.cpp) ---
     struct Recording {
         bool aceita = true;
         bool encerra = false;
-        QJsonArray logs; // item log rows written with the label
+        QList<itemlog::Row> logs; // item log rows written with the label
     };
+    ReadingOutcome aceitaItem();
+    std::optional<ReadingOutcome> liberaItemCompleto(Recording& rec);
+    std::optional<ReadingOutcome> capacidadeDoVeiculo();
+    // The order may still ship: its clients are not blocked at the tax
+    // registry, it was not released for billing, and (for a release) not
+    // invoiced or (for the recording) not cancelled.
+    std::optional<Refusal> pedidoPodeExpedir(bool liberacao) const;
+    ReadingOutcome encerraSemEtiqueta(const Recording& feito);
+
+    // --- Recording (LabelRecording.cpp) ---
     // One label row as the recording block takes it.
     struct LabelValues {
         QString numeroCaixa;
@@ -140,29 +124,35 @@ private:
         QVariant idCapote;
         QVariant idItemPrateleira;
     };
-    void record(const Recording& r);
-    void recordOrderRechecks();
-    LabelValues labelValues() const;
-    qint64 recordOne(const Recording& r, const LabelValues& v);
-    void recordCapote(const Recording& r);
-    void afterRecording();
-    void afterDecision(bool recorded);
-    void dismantlePallet();
-    QJsonObject logRow(const QString& text, int liberacao = 0, const QString& usuario = {}) const;
+    ReadingOutcome grava(const Recording& r);
+    LabelValues valoresDaEtiqueta() const;
+    std::optional<qint64> gravaUma(const Recording& r, const LabelValues& v);
+    ReadingOutcome jaExpedidaPorOutra(const QString& numeroCaixa);
+    ReadingOutcome gravaCapote(const Recording& r);
+    ReadingOutcome aposGravar(ReadingOutcome gravado);
+    ReadingChange mudanca(qint64 idEtiqueta, bool encerra) const;
 
-    ShippingDetail& m_detail;
+    ReadingServices m_services;
     ReadingScreens m_screens;
     ShippingRules m_noRules;
-    ReadingRoutes m_noRoutes;
     ShippingRules* m_rules = &m_noRules;
-    ReadingRoutes* m_routes = &m_noRoutes;
-    int m_unitDepth = 0;
-    bool m_began = false;          // this reading opened the transaction it writes in
-    bool m_labelCommitted = false; // this reading's label is committed (on its own)
 
+    // The reading under way: its own copy of the context (the state points at
+    // it), its transaction and what it learned.
+    ReadingContext m_contexto;
+    ReadingTransaction* m_tx = nullptr;
     BoxReadingState m_state;
     // The items the label's product may go to (the item resolution's rows).
     QList<ReadingRow> m_candidatos;
+
+    // Units of readings.
+    int m_unitDepth = 0;
+    struct StoppageClosing {
+        qint64 sequencialRomaneio = 0;
+        QDateTime dataFinal;
+    };
+    std::optional<StoppageClosing> m_paralisacaoPendente;
+    void fechaParalisacao(const StoppageClosing& f);
 
     // What the item selection read of the box, for the checks that follow
     // it at once in the same reading.
@@ -173,24 +163,4 @@ private:
     };
     std::optional<Selection> m_selection;
     const ReadingRow* selectionFor(const QString& numeroCaixa) const;
-};
-
-// Readings that stand or fall together (a hook rack, the labels of a
-// multiple-label unit, a weighed unit): the unit commits what is pending,
-// opens one transaction and the readings inside it commit nothing; commit()
-// commits them all once, and a unit left without commit() rolls them all
-// back. Units nest: only the outermost one owns the transaction.
-class ReadingUnit {
-public:
-    explicit ReadingUnit(BoxReading& reading);
-    ~ReadingUnit();
-    ReadingUnit(const ReadingUnit&) = delete;
-    ReadingUnit& operator=(const ReadingUnit&) = delete;
-
-    void commit();
-
-private:
-    BoxReading& m_reading;
-    bool m_owner = false;
-    bool m_done = false;
 };

@@ -1,15 +1,13 @@
-// Whether a normal item takes the label and whether the item closes
-// (check 33): the weight and quantity bands with their option dialogs, the
-// release of a complete item by a supervisor and the vehicle's capacity.
+// Whether a normal item takes the label and whether the item closes: the
+// weight and quantity bands with their option dialogs, the release of a
+// complete item by a supervisor and the truck's capacity.
 
 #include "BoxReading.h"
 
-#include "BoxReadingQueries.h"
 #include "DateFormat.h"
-#include "ItemLogTexts.h"
 #include "ManifestList.h"
 #include "Session.h"
-#include "ShippingDetail.h"
+#include "ShippingMessages.h"
 
 namespace {
 
@@ -24,91 +22,110 @@ bool atLeast(double a, double b)
 
 } // namespace
 
-QJsonObject BoxReading::logRow(const QString& text, int liberacao, const QString& usuario) const
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("descricao"), text);
-    o.insert(QStringLiteral("liberacao"), liberacao);
-    if (!usuario.isEmpty())
-        o.insert(QStringLiteral("usuario"), usuario);
-    return o;
-}
-
-void BoxReading::closeWithoutLabel()
+ReadingOutcome BoxReading::encerraSemEtiqueta(const Recording& feito)
 {
     const ReadingRow& r = m_state.item.row;
     Recording rec;
     rec.aceita = false;
     rec.encerra = true;
-    rec.logs.append(
-        logRow(itemlog::encerramento(r.toString("item_codigo_produto"), m_state.contexto.toString("pedido_numero"))));
-    record(rec);
-}
-
-void BoxReading::checkProductionDateAgainstItem()
-{
-    const QDate dataItem = m_state.item.row.toDate("item_data_validade");
-    if (dataItem.isValid() && dataItem > m_state.dataProducao)
-        refuse(QStringLiteral("Data produção deve ser igual ou maior que %1 !").arg(datefmt::date(dataItem)), 20);
-}
-
-void BoxReading::checkVehicleCapacity()
-{
-    ShippingDetail& d = m_detail;
-    ManifestList& list = d.list();
-    if (!list.utilizaValidacaoCapacidadeCarga)
-        return;
-    const Dataset& v = d.Q_DadosVeiculo;
-    if (!v.isOpen() || v.rowCount() == 0) {
-        if (!list.possuiPesagemCadastrada())
-            refuse(QStringLiteral("ATENÇÃO! Pesagem Balanção não foi informado no Romaneio !\rPor favor verifique."),
-                   28, true);
-        return; // a weighing whose truck is not in the fleet: no capacity to compare
+    // A release already given stays in the log, with the closing.
+    for (const itemlog::Row& log : feito.logs) {
+        if (log.liberacao == 1)
+            rec.logs.append(log);
     }
-    const auto valor = [&v](const char* f) { return v.value(0, v.fieldIndex(QString::fromLatin1(f))).toDouble(); };
-    if (valor("tara_kg") == 0)
-        refuse(QStringLiteral("ATENÇÃO! A Tara do Veículo está com valor igual a Zero!\rPor favor verifique."), 28,
-               true);
-    const double capacidade = valor("capacidade_carga");
-    const double tolerancia = d.listParametro("percentual_tolerancia_carga").toDouble();
-    if (valor("carregado_carga") + m_state.peso <= capacidade + capacidade * tolerancia / 100 + kEpsilon)
-        return;
-    if (list.possuiLiberacaoCargaMaxima())
-        return;
-    if (d.mensagens.OpcaoCargaMaxima() != 3)
-        endReading();
+    rec.logs.append({itemlog::encerramento(r.toString("item_codigo_produto"), m_state.dados.toString("pedido_numero")),
+                     0, QString()});
+    return grava(rec);
+}
+
+std::optional<ReadingOutcome> BoxReading::capacidadeDoVeiculo()
+{
+    const ReadingContext& ctx = m_contexto;
+    if (!ctx.estacao.validaCapacidadeCarga)
+        return std::nullopt;
+    ManifestList& lista = m_services.lista;
+    if (!ctx.veiculo.temDados) {
+        if (!lista.possuiPesagemCadastrada())
+            return recusa({QStringLiteral("ATENÇÃO! Pesagem Balanção não foi informado no Romaneio !\rPor favor "
+                                          "verifique."),
+                           28, true, std::nullopt});
+        return std::nullopt; // a weighing whose truck is not in the fleet: no capacity to compare
+    }
+    if (ctx.veiculo.tara == 0)
+        return recusa({QStringLiteral("ATENÇÃO! A Tara do Veículo está com valor igual a Zero!\rPor favor verifique."),
+                       28, true, std::nullopt});
+    const double capacidade = ctx.veiculo.capacidade;
+    const double tolerancia = ctx.estacao.toleranciaCarga;
+    if (ctx.veiculo.carregado + m_state.peso <= capacidade + capacidade * tolerancia / 100 + kEpsilon)
+        return std::nullopt;
+    if (lista.possuiLiberacaoCargaMaxima())
+        return std::nullopt;
+    if (m_services.mensagens.OpcaoCargaMaxima() != RespostaCargaMaxima::LiberaCarga)
+        return encerra();
     if (!m_screens.liberacaoCargaMaxima)
-        refuse(QStringLiteral("Liberação de Carga Máxima indisponível nesta tela!\r"
-                              "A carga do romaneio deve ser liberada na lista de romaneios."),
-               20, true);
+        return recusa({QStringLiteral("Liberação de Carga Máxima indisponível nesta tela!\r"
+                                      "A carga do romaneio deve ser liberada na lista de romaneios."),
+                       20, true, std::nullopt});
     if (!m_screens.liberacaoCargaMaxima())
-        endReading();
+        return encerra();
+    return std::nullopt;
 }
 
-void BoxReading::releaseFlow(bool fromFile)
+std::optional<Refusal> BoxReading::pedidoPodeExpedir(bool liberacao) const
 {
-    ShippingDetail& d = m_detail;
-    const ReadingRow& c = m_state.contexto;
-    if (!fromFile && !d.mensagens.OpcaoLiberacaoQuantidade())
-        endReading();
+    const ReadingRow& c = m_state.dados;
     if (c.toString("pedido_sefaz") == QLatin1String("B"))
-        refuse(QStringLiteral("Cliente com Restrição na Sefaz! Não é possível expedir este pedido!"), 14);
+        return Refusal{QStringLiteral("Cliente com Restrição na Sefaz! Não é possível expedir este pedido!"), 14, false,
+                       std::nullopt};
     if (c.toString("pedido_sefaz_remessa") == QLatin1String("B"))
-        refuse(QStringLiteral("Cliente da Nota de Remessa com Restrição na Sefaz! Não é possível expedir este pedido!"),
-               12);
-    if (c.toString("pedido_situacao") == QLatin1String("F"))
-        refuse(QStringLiteral("Pedido Faturado. Impossível expedir !"), 28);
-    if (d.v_forma_faturamento == QLatin1String("P") && c.toInt("pedido_expedido") == 1 && !fromFile)
-        refuse(QStringLiteral("O Pedido ") + c.toString("pedido_numero") +
-                   QStringLiteral(" foi liberado para faturamento.\r\nSerá necessário voltar o pedido para expedição "
-                                  "antes de expedir!"),
-               20, true);
+        return Refusal{
+            QStringLiteral("Cliente da Nota de Remessa com Restrição na Sefaz! Não é possível expedir este pedido!"),
+            12, false, std::nullopt};
+    // A release asks whether the order was invoiced; the recording, whether
+    // it was cancelled meanwhile.
+    const QString situacao = c.toString("pedido_situacao");
+    if (liberacao && situacao == QLatin1String("F"))
+        return Refusal{QStringLiteral("Pedido Faturado. Impossível expedir !"), 28, false, std::nullopt};
+    if (!liberacao && situacao == QLatin1String("C"))
+        return Refusal{QStringLiteral("Pedido Cancelado. Impossível expedir !"), 28, false, std::nullopt};
+    if (m_contexto.estacao.formaFaturamento == QLatin1String("P") && c.toInt("pedido_expedido") == 1 &&
+        m_contexto.modo != ReadingMode::FileImport)
+        return Refusal{QStringLiteral("O Pedido ") + c.toString("pedido_numero") +
+                           QStringLiteral(" foi liberado para faturamento.\r\nSerá necessário voltar o pedido para "
+                                          "expedição antes de expedir!"),
+                       20, true, std::nullopt};
+    return std::nullopt;
 }
 
-void BoxReading::acceptNormalItem()
+std::optional<ReadingOutcome> BoxReading::liberaItemCompleto(Recording& rec)
 {
-    ShippingDetail& d = m_detail;
+    const bool fromFile = m_contexto.modo == ReadingMode::FileImport;
     const ReadingRow& r = m_state.item.row;
+    if (!fromFile && m_services.mensagens.OpcaoLiberacaoQuantidade() != RespostaLiberacao::Libera)
+        return encerra();
+    if (auto recusado = pedidoPodeExpedir(true))
+        return recusa(*recusado);
+    rec.encerra = true;
+    if (fromFile)
+        return std::nullopt;
+    if (!m_screens.confirmaLiberacao)
+        return encerra();
+    const ReadingScreens::Liberacao lib = m_screens.confirmaLiberacao(session());
+    if (!lib.conectou)
+        return encerra();
+    if (!lib.permitido) {
+        seam::showError(session().ui.dialogs, QStringLiteral("Usuário não tem permissão para executar essa operação!"));
+        return encerra();
+    }
+    rec.logs.append({itemlog::liberacao(r.toString("item_codigo_produto"), m_state.dados.toString("pedido_numero")), 1,
+                     lib.usuario});
+    return std::nullopt;
+}
+
+ReadingOutcome BoxReading::aceitaItem()
+{
+    const ReadingRow& r = m_state.item.row;
+    ShippingMessages& mensagens = m_services.mensagens;
     const double expedido = r.toDouble("pesado");
     const double w = m_state.peso;
     const double q = m_state.produto.apuracaoQuantidade ? m_state.quantidade : 1;
@@ -118,95 +135,79 @@ void BoxReading::acceptNormalItem()
     const double maximo = r.toDouble("quantidade_maxima");
     const bool completo = r.toInt("expedido") == 1;
     const QString produtoItem = r.toString("item_codigo_produto");
-    const QString numeroPedido = m_state.contexto.toString("pedido_numero");
+    const QString numeroPedido = m_state.dados.toString("pedido_numero");
 
     Recording rec;
     if (m_state.trocaProduto)
-        rec.logs.append(logRow(itemlog::trocaProduto(produtoItem, m_state.produto.codigoProduto, numeroPedido)));
-    const auto liberar = [&] {
-        releaseFlow(d.ArquivoImportacao);
-        rec.encerra = true;
-        if (d.ArquivoImportacao)
-            return;
-        if (!m_screens.confirmaLiberacao)
-            endReading();
-        const ReadingScreens::Liberacao lib = m_screens.confirmaLiberacao(session());
-        if (!lib.conectou)
-            endReading();
-        if (!lib.permitido) {
-            seam::showError(session().ui.dialogs,
-                            QStringLiteral("Usuário não tem permissão para executar essa operação!"));
-            endReading();
+        rec.logs.append({itemlog::trocaProduto(produtoItem, m_state.produto.codigoProduto, numeroPedido), 0, {}});
+
+    // A weight above the box's maximum: the label is taken only by choice.
+    if (w > m_state.maximo + kEpsilon) {
+        if (completo) {
+            if (auto fim = liberaItemCompleto(rec))
+                return *fim;
         }
-        rec.logs.append(logRow(itemlog::liberacao(produtoItem, numeroPedido), 1, lib.usuario));
-    };
-    const auto foraDaFaixa = [&] {
-        switch (d.mensagens.OpcaoPesoForaFaixa()) {
-        case 1:
-            closeWithoutLabel();
-            return;
-        case 3:
+        switch (mensagens.OpcaoPesoForaFaixa()) {
+        case RespostaPesoForaFaixa::NaoAceitaEncerra:
+            return encerraSemEtiqueta(rec);
+        case RespostaPesoForaFaixa::AceitaContinua:
             rec.encerra = rec.encerra || atLeast(expedido + (unidade ? q : w), pedidoQt);
-            rec.logs.append(logRow(
-                itemlog::pesoForaFaixa(produtoItem, numeroPedido, m_state.produtoItem.toDouble("p_peso_bruto"), w)));
-            record(rec);
-            return;
-        default:
-            endReading();
+            rec.logs.append(
+                {itemlog::pesoForaFaixa(produtoItem, numeroPedido, m_state.produtoItem.toDouble("p_peso_bruto"), w),
+                 0,
+                 {}});
+            return grava(rec);
+        case RespostaPesoForaFaixa::NaoAceitaContinua:
+            break;
         }
-    };
+        return encerra();
+    }
+    // A complete item takes a label only when released.
+    if (completo) {
+        if (auto fim = liberaItemCompleto(rec))
+            return *fim;
+        return grava(rec);
+    }
+
+    // The item's earliest production date and the truck's capacity.
+    const QDate dataItem = r.toDate("item_data_validade");
+    if (dataItem.isValid() && dataItem > m_state.dataProducao)
+        return recusa({QStringLiteral("Data produção deve ser igual ou maior que %1 !").arg(datefmt::date(dataItem)),
+                       20, false, std::nullopt});
+    if (auto fim = capacidadeDoVeiculo())
+        return *fim;
 
     // The item would go past its ordered quantity: close it without the
     // label, record and close it, or end the reading.
     const auto acimaDoPedido = [&](bool peso) {
-        switch (d.mensagens.OpcaoLimiteMaximo(peso)) {
-        case 1:
-            closeWithoutLabel();
-            return;
-        case 2:
+        switch (mensagens.OpcaoLimiteMaximo(peso)) {
+        case RespostaLimiteMaximo::NaoAceitaEncerra:
+            return encerraSemEtiqueta(rec);
+        case RespostaLimiteMaximo::AceitaEncerra:
             rec.encerra = true;
-            record(rec);
-            return;
-        default:
-            endReading();
+            return grava(rec);
+        case RespostaLimiteMaximo::NaoAceitaContinua:
+            break;
         }
+        return encerra();
     };
-
-    // 1: a weight above the box's maximum.
-    if (w > m_state.maximo + kEpsilon) {
-        if (completo)
-            liberar();
-        foraDaFaixa();
-        return;
-    }
-    // 2: a complete item takes a label only when released.
-    if (completo) {
-        liberar();
-        record(rec);
-        return;
-    }
-    // 3
-    checkProductionDateAgainstItem();
-    checkVehicleCapacity();
     const double total = expedido + (unidade ? q : w);
-    if (!unidade) {
-        if (total < minimo - kEpsilon) {
-            record(rec);
-        } else if (atLeast(total, pedidoQt) && total <= maximo + kEpsilon) {
-            rec.encerra = true;
-            record(rec);
-        } else if (total < pedidoQt) {
-            rec.encerra = d.mensagens.OpcaoLimiteMinimo();
-            record(rec);
-        } else {
-            acimaDoPedido(true);
+    if (unidade) {
+        if (total <= pedidoQt + kEpsilon) {
+            rec.encerra = atLeast(total, pedidoQt);
+            return grava(rec);
         }
-        return;
+        return acimaDoPedido(false);
     }
-    if (total <= pedidoQt + kEpsilon) {
-        rec.encerra = atLeast(total, pedidoQt);
-        record(rec);
-        return;
+    if (total < minimo - kEpsilon)
+        return grava(rec);
+    if (atLeast(total, pedidoQt) && total <= maximo + kEpsilon) {
+        rec.encerra = true;
+        return grava(rec);
     }
-    acimaDoPedido(false);
+    if (total < pedidoQt) {
+        rec.encerra = mensagens.OpcaoLimiteMinimo() == RespostaLimiteMinimo::Encerra;
+        return grava(rec);
+    }
+    return acimaDoPedido(true);
 }
