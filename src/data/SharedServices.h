@@ -85,6 +85,8 @@ public:
     void logLabelRead(const QString& key, const QString& barcode, const QString& terminal,
                       LogEtiquetaProcesso process) const;
 
+    // The remote-desktop client's name when it is usable, else the computer
+    // name (its first 15 characters); upper case.
     QString workstationName() const;
     QString tempFolder() const;
     bool formPermission() const { return true; }
