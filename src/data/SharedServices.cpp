@@ -321,7 +321,7 @@ bool SharedServices::integrationResourceConfigured(const QString& apiName, const
 }
 
 void SharedServices::logLabelRead(const QString& key, const QString& barcode, const QString& terminal,
-                                  LogEtiquetaProcesso process) const
+                                  LogEtiquetaProcesso process, bool commit) const
 {
     // Every label read writes a row: the statement is kept prepared.
     m_db.execPrepared(
@@ -333,7 +333,8 @@ void SharedServices::logLabelRead(const QString& key, const QString& barcode, co
          {"codbar", barcode},
          {"chave", key},
          {"processo", QString::fromLatin1(kProcessos[static_cast<int>(process)])}});
-    m_db.commitPending();
+    if (commit)
+        m_db.commitPending();
 }
 
 QString SharedServices::workstationName() const

@@ -157,10 +157,11 @@ void ShippingDetail::EditCodBarraExit(const QString& text)
     m_ultima = ReadingOutcome::failed();
     decoder.beginReading();
 
-    // What was read, before anything can refuse it.
+    // What was read, before anything can refuse it. A unit of readings
+    // holding the session is not committed halfway: the row goes with it.
     if (m_estacao.logLeitura)
         m_session.services.logLabelRead(pedido("sequencial_pedido").toString(), text, m_estacao.nomeTerminal,
-                                        LogEtiquetaProcesso::EXPEDICAO);
+                                        LogEtiquetaProcesso::EXPEDICAO, !m_session.db.inTransaction());
 
     // The pallet check box follows the code; any other code is cut down to
     // its box number, which is all the field holds from here on.

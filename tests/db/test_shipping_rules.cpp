@@ -227,6 +227,56 @@ TEST_F(ShippingRulesTest, TheOrdersMinimumWeightAppliesToProductsWithoutLimitsOf
     EXPECT_EQ(texto(regra.verifica(estado(0, 30, 29.99))), QStringLiteral("passes"));
 }
 
+TEST_F(ShippingRulesTest, ACompositionItemMeasuresItsPartsByTheComposite)
+{
+    // A picanha box (the part, 1001) read on the kit item (the composite,
+    // 1017, two picanhas a kit): the band and the limits are the kit's.
+    const QString kitDaPlanta = QStringLiteral("UPDATE zarlo_ven.produto SET peso_bruto = 105.750, "
+                                               "validar_limite_peso = 0, tipo_limite_peso = NULL, "
+                                               "peso_exped_maximo = NULL WHERE sequencial_produto = 1017;");
+    testdb::SchemaChange kit(kitDaPlanta, kitDaPlanta);
+    struct Case {
+        const char* name;
+        QString composto; // the kit's settings
+        QString parte;    // the picanha's
+        QString message;  // empty: shipped
+        int font;
+    };
+    const Case cases[] = {
+        {"a composite without a nominal weight has no band, not the part's",
+         QStringLiteral("peso_bruto = 0"),
+         QStringLiteral("peso_bruto = 20"),
+         {},
+         0},
+        {"the composite's band", QStringLiteral("peso_bruto = 20"), QStringLiteral("peso_bruto = 0"),
+         QStringLiteral("PESO INVÁLIDO !\rAcima do Limite de 24,00") + kInvalidoCauda, 19},
+        {"the composite's own limits",
+         QStringLiteral("peso_bruto = 0, validar_limite_peso = 1, tipo_limite_peso = 'L', peso_exped_maximo = 25"),
+         QStringLiteral("peso_bruto = 20"), produtoLimite("Liquido", "acima", "25,00"), 18},
+        {"not the part's own limits",
+         QStringLiteral("peso_bruto = 0"),
+         QStringLiteral("validar_limite_peso = 1, tipo_limite_peso = 'L', peso_exped_maximo = 25"),
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::adminExec(kResetOrder);
+        testdb::adminExec(kRegras);
+        testdb::adminExec(kitDaPlanta +
+                          QStringLiteral("UPDATE zarlo_ven.produto SET %1 WHERE sequencial_produto = 1017;"
+                                         "UPDATE zarlo_ven.produto SET %2 WHERE sequencial_produto = 1001")
+                              .arg(c.composto, c.parte));
+        selectItem(70010501, 700105);
+        ASSERT_TRUE(detail->selecao.composicao);
+        const Box box = readBox(30, {}, {});
+        if (c.message.isEmpty())
+            expectShipped(box);
+        else
+            expectRefused(box, c.message, c.font, true);
+    }
+}
+
 // --- Shipping criteria ---
 
 TEST_F(ShippingRulesTest, ABoxMustFallInACriterionWithRoomLeft)
