@@ -4,13 +4,22 @@
 
 // The names of the shipping detail screen's controls, as the logic decides
 // on them (ShippingDetail::controls) and the screen names its widgets
-// (TF_ExpedicaoNovoDetalhe). One name, one place.
+// (TF_ExpedicaoNovoDetalhe, DetailScreenLayout.cpp). One name, one place.
 namespace ctl {
 
 // The form itself (its caption).
 inline const QString F_ExpedicaoNovoDetalhe = QStringLiteral("F_ExpedicaoNovoDetalhe");
 
+// Header.
+inline const QString Panel1 = QStringLiteral("Panel1");
+inline const QString LabelRomaneio = QStringLiteral("LabelRomaneio");
+inline const QString LabelRegiao = QStringLiteral("LabelRegiao");
+inline const QString LabelPlaca = QStringLiteral("LabelPlaca");
+inline const QString LabelTotalPedidoUnd = QStringLiteral("LabelTotalPedidoUnd");
+inline const QString LabelTotalPedidoPeso = QStringLiteral("LabelTotalPedidoPeso");
+
 // Reading.
+inline const QString Panel3 = QStringLiteral("Panel3");
 inline const QString gbModo = QStringLiteral("gbModo");
 inline const QString rbEmbarqueLeitor = QStringLiteral("rbEmbarqueLeitor");
 inline const QString rbEmbarqueBalanca = QStringLiteral("rbEmbarqueBalanca");
@@ -51,16 +60,33 @@ inline const QString LabelTeclas = QStringLiteral("LabelTeclas");
 inline const QString Label18 = QStringLiteral("Label18"); // product description
 inline const QString chktarafixa = QStringLiteral("chktarafixa");
 inline const QString DateEditAbate = QStringLiteral("DateEditAbate");
+inline const QString cmbBalanca = QStringLiteral("cmbBalanca");
 inline const QString b_Liga = QStringLiteral("b_Liga");
 inline const QString DBLookupLinhaProducao = QStringLiteral("DBLookupLinhaProducao");
 inline const QString LampadaConfirmacao = QStringLiteral("LampadaConfirmacao");
 
 // Grids and totals.
+inline const QString DBGrid2 = QStringLiteral("DBGrid2"); // orders
 inline const QString DBGrid1 = QStringLiteral("DBGrid1"); // items
 inline const QString DBGrid3 = QStringLiteral("DBGrid3"); // composition
 inline const QString GB_Composicao = QStringLiteral("GB_Composicao");
-inline const QString GroupBox5 = QStringLiteral("GroupBox5");
+inline const QString PanelTotais = QStringLiteral("PanelTotais");
+inline const QString GroupBox4 = QStringLiteral("GroupBox4"); // "Pedido"
+inline const QString LabelPedidoUnd = QStringLiteral("LabelPedidoUnd");
+inline const QString LabelPedidoPeso = QStringLiteral("LabelPedidoPeso");
+inline const QString LabelExpedidoUnd = QStringLiteral("LabelExpedidoUnd");
+inline const QString LabelExpedidoPeso = QStringLiteral("LabelExpedidoPeso");
+inline const QString LabelPesoTotalGeral = QStringLiteral("LabelPesoTotalGeral");
+inline const QString GroupBox5 = QStringLiteral("GroupBox5"); // "Romaneio (total)"
+inline const QString LabelRomaneioUnd = QStringLiteral("LabelRomaneioUnd");
+inline const QString LabelRomaneioPeso = QStringLiteral("LabelRomaneioPeso");
 inline const QString gbCapacidadeVeiculo = QStringLiteral("gbCapacidadeVeiculo");
+inline const QString LabelCapacidade = QStringLiteral("LabelCapacidade");
+inline const QString LabelCarregado = QStringLiteral("LabelCarregado");
+inline const QString LabelRestanteCarga = QStringLiteral("LabelRestanteCarga");
+inline const QString PanelContador = QStringLiteral("PanelContador");
+inline const QString B_ZerarContador = QStringLiteral("B_ZerarContador");
+inline const QString PanelLegenda = QStringLiteral("PanelLegenda");
 inline const QString Label5 = QStringLiteral("Label5"); // "Carregado"
 inline const QString DBText10 = QStringLiteral("DBText10");
 
@@ -76,5 +102,9 @@ inline const QString B_Desativa = QStringLiteral("B_Desativa");
 inline const QString panel_liberarfaturamento = QStringLiteral("panel_liberarfaturamento");
 inline const QString b_liberar_faturamento = QStringLiteral("b_liberar_faturamento");
 inline const QString pnlArquivoArmazem = QStringLiteral("pnlArquivoArmazem");
+inline const QString SpnArquivoArmazem = QStringLiteral("SpnArquivoArmazem");
+
+// The buttons of the command table (TF_ExpedicaoNovoDetalhe::buildActions)
+// carry their names there, with their popup entries ("mnu" + the name).
 
 } // namespace ctl
