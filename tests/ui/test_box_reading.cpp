@@ -6,6 +6,7 @@
 #include "BoxChecks.h"
 #include "BoxReadingFixture.h"
 #include "DateFormat.h"
+#include "DetailControls.h"
 #include "StatementTrace.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
 
@@ -299,8 +300,8 @@ TEST_F(BoxReadingTest, ACodeForAReadingThisScreenHasNotIsRefusedSayingSoAndAConn
         QStringLiteral("UPDATE zarlo_ven.parametros SET utiliza_etiqueta_rast = 1 WHERE codigo_empresa = 1"),
         QStringLiteral("UPDATE zarlo_ven.parametros SET utiliza_etiqueta_rast = 0 WHERE codigo_empresa = 1"));
     detail->leConfiguracao();
-    detail->controls.setChecked(QStringLiteral("rbEmbarqueLeitor"), false);
-    detail->controls.setChecked(QStringLiteral("rbEmbarqueBalanca"), true);
+    detail->controls.setChecked(ctl::rbEmbarqueLeitor, false);
+    detail->controls.setChecked(ctl::rbEmbarqueBalanca, true);
 
     // A hook rack read at the scale, and a pallet: nobody connected them.
     read(QStringLiteral("G4711"));
@@ -386,8 +387,8 @@ TEST_F(BoxReadingTest, AtTheScaleTheSelectedProductionLineGivesTheWarehouseOfALa
         list.versao_controle_estoque = 1;
         list.especieEmbarque = 1;
         detail = std::make_unique<ShippingDetail>(list);
-        detail->controls.setChecked(QStringLiteral("rbEmbarqueLeitor"), false);
-        detail->controls.setChecked(QStringLiteral("rbEmbarqueBalanca"), true);
+        detail->controls.setChecked(ctl::rbEmbarqueLeitor, false);
+        detail->controls.setChecked(ctl::rbEmbarqueBalanca, true);
         detail->FormCreate();
         detail->FormShow();
         reading = std::make_unique<BoxReading>(detail->servicosLeitura(), readingScreens());

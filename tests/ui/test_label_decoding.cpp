@@ -2,6 +2,7 @@
 // the two ways a code enters the shipping detail screen (the barcode field,
 // the manual shipping screen) with a scripted reading chain behind them.
 
+#include "DetailControls.h"
 #include "LabelDecoder.h"
 #include "LabelReader.h"
 #include "ManifestList.h"
@@ -602,7 +603,7 @@ protected:
             .toInt();
     }
 
-    bool pallets() const { return detail->controls.checked(QStringLiteral("cbLeituraDePallets")); }
+    bool pallets() const { return detail->controls.checked(ctl::cbLeituraDePallets); }
 
     ManifestList list{session};
     std::unique_ptr<ShippingDetail> detail;
@@ -615,7 +616,7 @@ TEST_F(LabelEntryTest, ACodeLeftInTheBarcodeFieldIsLoggedCutToItsBoxNumberAndRea
     const QString typed = QStringLiteral(" XX0000012345123003ZZ");
     detail->controls.setText(QStringLiteral("EditCodBarra"), typed);
     detail->controls.setText(QStringLiteral("Edit_Carcaca"), QStringLiteral("123"));
-    detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), true);
+    detail->controls.setChecked(ctl::cbLeituraDePallets, true);
     detail->modo = ReadingMode::TendalPallet;
 
     detail->EditCodBarraExit(typed);
@@ -699,7 +700,7 @@ TEST_F(LabelEntryTest, ThePalletCheckBoxFollowsTheCodeAndDecidesItsRoute)
     const QString box = QStringLiteral("0000012345");
     const auto setPallets = [this](bool on) {
         return [this, on] {
-            detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), on);
+            detail->controls.setChecked(ctl::cbLeituraDePallets, on);
             return ReadingOutcome::nothing();
         };
     };
@@ -747,7 +748,7 @@ TEST_F(LabelEntryTest, ThePalletCheckBoxFollowsTheCodeAndDecidesItsRoute)
         chain->calls.clear();
         chain->palletTendal = c.palletTendal;
         chain->onSetaItemPedido = c.duringItemSelection;
-        detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), c.checkedBefore);
+        detail->controls.setChecked(ctl::cbLeituraDePallets, c.checkedBefore);
         detail->EditCodBarraExit(c.code);
         EXPECT_EQ(chain->calls, QStringList{QStringLiteral("SetaItemPedido ") + c.code} + c.reading);
         EXPECT_EQ(prompts(), c.prompt.isEmpty() ? QStringList() : QStringList{c.prompt});
@@ -798,7 +799,7 @@ TEST_F(LabelEntryTest, ATypedLabelIsReadWhole)
         ui.dialogs.clear();
         chain->calls.clear();
         chain->estorno = c.estorno;
-        detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), !c.pallets);
+        detail->controls.setChecked(ctl::cbLeituraDePallets, !c.pallets);
         detail->ExecutaLeituraManual(QString::fromLatin1(c.code));
         EXPECT_EQ(chain->calls, c.calls);
         EXPECT_EQ(prompts(), c.prompt.isEmpty() ? QStringList() : QStringList{c.prompt});
