@@ -245,10 +245,10 @@ int main(int argc, char** argv)
         detail.FormCreate();
         detail.FormShow();
         // The plant's shipping rules on, as the screen reads with them.
-        RegrasExpedicao regras(detail);
-        BoxReading reading(detail);
+        RegrasExpedicao regras(db);
+        BoxReading reading(detail.servicosLeitura());
         reading.setRules(&regras);
-        detail.readingChain = &reading;
+        detail.leitor = &reading;
         bench.takeMessages();
 
         std::map<QString, int> recusas;
@@ -257,7 +257,6 @@ int main(int argc, char** argv)
         // One reading as the barcode field makes it; true when the label was recorded.
         const auto ler = [&]() {
             const Caixa& c = caixas[proxima++];
-            const int antes = detail.contador_caixas;
             try {
                 detail.controls.setText(QStringLiteral("EditCodBarra"), c.numero);
                 detail.EditCodBarraExit(c.numero);
@@ -267,7 +266,7 @@ int main(int argc, char** argv)
             }
             for (const QString& m : bench.takeMessages())
                 ++recusas[m.simplified()];
-            const bool gravou = detail.contador_caixas == antes + 1;
+            const bool gravou = detail.ultimaLeitura().gravou();
             aceitas += gravou ? 1 : 0;
             return gravou;
         };

@@ -147,10 +147,16 @@ $$;
 --     expedido = 0, id_item_pedido_lote = NULL.
 -- A label tied to its box is never tied to a second one, so a box made anew
 -- with a shipped number stays in stock until a label of its own takes it.
+-- The item row is locked before its labels are summed: a second station
+-- recording on the same item waits here until the first one ends, and then
+-- sums what the first one committed (an UPDATE that summed in its own
+-- subquery would write, after waiting, the sums it read before).
 CREATE FUNCTION zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(p_sequencial_item_pedido bigint,
                                                                      p_boxes integer DEFAULT 1) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM 1 FROM zarlo_ven.item_pedido WHERE sequencial_item_pedido = p_sequencial_item_pedido FOR UPDATE;
+
     UPDATE zarlo_ven.item_pedido ip
        SET quantidade_expedido = t.quantidade,
            quantidade_peso     = t.peso
@@ -243,8 +249,9 @@ $$;
 -- Recording one label on an order item (the screen's Q_Item_Lote)
 -- ---------------------------------------------------------------------------
 
--- With p_aceita = 1 the label is written on the item:
---   * first the box is locked (a transaction-level advisory lock on its
+-- The item row is locked first (see atualiza_item_pedido). With p_aceita = 1
+-- the label is written on the item:
+--   * the box is locked (a transaction-level advisory lock on its
 --     number, so that boxes without a production row are covered too) and
 --     the already-shipped rule is asked again, together with "already on
 --     this order": a second station that read the same box waits here until
@@ -301,9 +308,12 @@ DECLARE
     v_quantidade       numeric;
     v_log              jsonb;
 BEGIN
+    -- The item first: whatever this call reads of the item's figures is read
+    -- once no other station is recording on it.
     SELECT ip.sequencial_pedido INTO v_sequencial_pedido
       FROM zarlo_ven.item_pedido ip
-     WHERE ip.sequencial_item_pedido = p_sequencial_item_pedido;
+     WHERE ip.sequencial_item_pedido = p_sequencial_item_pedido
+       FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Item do pedido % não encontrado.', p_sequencial_item_pedido;
     END IF;

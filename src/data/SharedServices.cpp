@@ -13,6 +13,9 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\n");
 
+// The length of a workstation's computer name (its NetBIOS name).
+constexpr int kComputerNameLength = 15;
+
 const char* const kProcessos[] = {"EXPEDICAO", "RECEPCAO", "DEVOLUCAO"};
 
 const char* const kRecursos[] = {
@@ -252,8 +255,9 @@ QString SharedServices::truckWeighingProblems(qint64 sequencialRomaneio, qint64 
     }
     if (field("tara").toDouble() == 0)
         result += QStringLiteral("Esta Pesagem não possui a tara informada!") + kLineBreak;
-    if (!field("confere_faturamento").isNull() && field("confere_faturamento").toInt() == 0 &&
-        !field("desabilitar_pesagem_balancao").isNull() && field("desabilitar_pesagem_balancao").toInt() == 0)
+    // A category or a company that says nothing counts as "no": such a
+    // weighing is not offered to the closing either.
+    if (field("confere_faturamento").toInt() == 0 && field("desabilitar_pesagem_balancao").toInt() == 0)
         result += QStringLiteral("A categoria desta Pesagem não está configurada para estar disponível no "
                                  "Fechamento de Expedição! Verifique!");
     return result;
@@ -317,7 +321,7 @@ bool SharedServices::integrationResourceConfigured(const QString& apiName, const
 }
 
 void SharedServices::logLabelRead(const QString& key, const QString& barcode, const QString& terminal,
-                                  LogEtiquetaProcesso process) const
+                                  LogEtiquetaProcesso process, bool commit) const
 {
     // Every label read writes a row: the statement is kept prepared.
     m_db.execPrepared(
@@ -329,7 +333,8 @@ void SharedServices::logLabelRead(const QString& key, const QString& barcode, co
          {"codbar", barcode},
          {"chave", key},
          {"processo", QString::fromLatin1(kProcessos[static_cast<int>(process)])}});
-    m_db.commitPending();
+    if (commit)
+        m_db.commitPending();
 }
 
 QString SharedServices::workstationName() const
@@ -338,7 +343,9 @@ QString SharedServices::workstationName() const
     const bool unusable = client.isEmpty() || client == QLatin1String("Console") ||
                           client == QLatin1String("MS Sans Serif") || client.size() < 4 ||
                           client.contains(QLatin1Char('?')) || client.contains(QChar(0x00FF));
-    return (unusable ? m_ui.workstation.computerName() : client).toUpper();
+    // A computer name is at most 15 characters where the station keys were
+    // made; a longer host name keeps its first 15, so that it finds them.
+    return (unusable ? m_ui.workstation.computerName().left(kComputerNameLength) : client).toUpper();
 }
 
 QString SharedServices::tempFolder() const

@@ -82,9 +82,13 @@ public:
 
     // Writes one label-read log row and commits (the row survives a later
     // rollback of the reading, and whatever was pending is committed too).
-    void logLabelRead(const QString& key, const QString& barcode, const QString& terminal,
-                      LogEtiquetaProcesso process) const;
+    // Without `commit` the row goes with the transaction under way (a unit
+    // of readings that must not be committed halfway).
+    void logLabelRead(const QString& key, const QString& barcode, const QString& terminal, LogEtiquetaProcesso process,
+                      bool commit = true) const;
 
+    // The remote-desktop client's name when it is usable, else the computer
+    // name (its first 15 characters); upper case.
     QString workstationName() const;
     QString tempFolder() const;
     bool formPermission() const { return true; }

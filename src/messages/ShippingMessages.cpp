@@ -63,83 +63,99 @@ void ShippingMessages::MostraMensagem(const QString& text, int fontSize, bool mu
     show(std::move(prompt), true);
 }
 
-int ShippingMessages::OpcaoLimiteMaximo(bool peso)
+void ShippingMessages::MostraMensagem(const QString& text, int fontSize, bool multiLine,
+                                      const LabelDetailsRequest& detalhes)
+{
+    seam::ShippingPrompt prompt;
+    prompt.kind = Kind::Message;
+    prompt.text = text;
+    prompt.fontSize = fontSize;
+    prompt.multiLine = multiLine;
+    prompt.details = true;
+    prompt.showDetails = [this, detalhes] {
+        if (openLabelDetails)
+            openLabelDetails(m_session, detalhes);
+    };
+    show(std::move(prompt), true);
+}
+
+RespostaLimiteMaximo ShippingMessages::OpcaoLimiteMaximo(bool peso)
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::LimiteMaximo;
     prompt.weightText = peso;
     switch (show(std::move(prompt), true)) {
     case 2:
-        return 1;
+        return RespostaLimiteMaximo::NaoAceitaEncerra;
     case 3:
-        return 2;
+        return RespostaLimiteMaximo::AceitaEncerra;
     default:
-        return 0;
+        return RespostaLimiteMaximo::NaoAceitaContinua;
     }
 }
 
-bool ShippingMessages::OpcaoLimiteMinimo()
+RespostaLimiteMinimo ShippingMessages::OpcaoLimiteMinimo()
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::LimiteMinimo;
-    return show(std::move(prompt), true) == 1;
+    return show(std::move(prompt), true) == 1 ? RespostaLimiteMinimo::Encerra : RespostaLimiteMinimo::Continua;
 }
 
-bool ShippingMessages::OpcaoTrocaProduto()
+RespostaTrocaProduto ShippingMessages::OpcaoTrocaProduto()
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::TrocaProduto;
-    return show(std::move(prompt), true) == 1;
+    return show(std::move(prompt), true) == 1 ? RespostaTrocaProduto::Substitui : RespostaTrocaProduto::Cancela;
 }
 
-bool ShippingMessages::OpcaoLiberacaoQuantidade()
+RespostaLiberacao ShippingMessages::OpcaoLiberacaoQuantidade()
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::LiberacaoQuantidade;
-    return show(std::move(prompt), true) == 1;
+    return show(std::move(prompt), true) == 1 ? RespostaLiberacao::Libera : RespostaLiberacao::Cancela;
 }
 
-int ShippingMessages::OpcaoPesoForaFaixa()
+RespostaPesoForaFaixa ShippingMessages::OpcaoPesoForaFaixa()
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::PesoForaFaixa;
     prompt.showNaoAceitaEncerra = m_host.exibeOpcaoNaoAceitaEncerra();
     switch (show(std::move(prompt), true)) {
     case 2:
-        return 1;
+        return RespostaPesoForaFaixa::NaoAceitaEncerra;
     case 3:
-        return 3;
+        return RespostaPesoForaFaixa::AceitaContinua;
     default:
-        return 0;
+        return RespostaPesoForaFaixa::NaoAceitaContinua;
     }
 }
 
-bool ShippingMessages::MensagemProdutoDiferente()
+void ShippingMessages::MensagemProdutoDiferente()
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::ProdutoDiferente;
-    return show(std::move(prompt), true) == 1;
+    show(std::move(prompt), true);
 }
 
-int ShippingMessages::OpcaoCargaMaxima()
+RespostaCargaMaxima ShippingMessages::OpcaoCargaMaxima()
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::CargaMaxima;
-    return show(std::move(prompt), true) == 2 ? 3 : 0;
+    return show(std::move(prompt), true) == 2 ? RespostaCargaMaxima::LiberaCarga : RespostaCargaMaxima::Volta;
 }
 
-int ShippingMessages::OpcaoArquivoImportado()
+RespostaArquivoImportado ShippingMessages::OpcaoArquivoImportado()
 {
     seam::ShippingPrompt prompt;
     prompt.kind = Kind::ArquivoImportado;
     // The file's errors concern no single label: the bars stay bare.
     switch (show(std::move(prompt), false)) {
     case 1:
-        return 3;
+        return RespostaArquivoImportado::ExibeErros;
     case 2:
-        return 1;
+        return RespostaArquivoImportado::Cancela;
     default:
-        return 0;
+        return RespostaArquivoImportado::Nenhuma;
     }
 }
 

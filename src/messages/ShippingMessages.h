@@ -21,6 +21,16 @@ struct MessageContext {
     double pedida = 0;
 };
 
+// The answers of the option dialogs, one kind per question. The values are
+// the codes the screens have always given these answers.
+enum class RespostaLimiteMaximo { NaoAceitaContinua = 0, NaoAceitaEncerra = 1, AceitaEncerra = 2 };
+enum class RespostaLimiteMinimo { Continua = 0, Encerra = 1 };
+enum class RespostaTrocaProduto { Cancela = 0, Substitui = 1 };
+enum class RespostaLiberacao { Cancela = 0, Libera = 1 };
+enum class RespostaPesoForaFaixa { NaoAceitaContinua = 0, NaoAceitaEncerra = 1, AceitaContinua = 3 };
+enum class RespostaCargaMaxima { Volta = 0, LiberaCarga = 3 };
+enum class RespostaArquivoImportado { Nenhuma = 0, Cancela = 1, ExibeErros = 3 };
+
 // The messages and questions of the shipping screens: a refusal in large red
 // type or one of the fixed questions, with the label's data and the item's
 // quantities on two bars, an alert sound and a beep of the serial reader.
@@ -35,25 +45,25 @@ public:
     const MessageContext& contexto() const { return m_context; }
 
     void MostraMensagem(const QString& text, int fontSize, bool multiLine = false, bool details = false);
-    // Over the maximum (weight wording when `peso`): 0 refuse and continue,
-    // 1 refuse and close the item, 2 accept and close.
-    int OpcaoLimiteMaximo(bool peso);
-    // The item reached its minimum: true to close it.
-    bool OpcaoLimiteMinimo();
-    // The product is not in the order: true to substitute it.
-    bool OpcaoTrocaProduto();
-    // The item's quantity was reached: true to release more.
-    bool OpcaoLiberacaoQuantidade();
-    // Weight outside the band: 0 refuse and continue, 1 refuse and close the
-    // item, 3 accept and continue.
-    int OpcaoPesoForaFaixa();
-    // The label's product differs from the one chosen; only a way back
-    // (always false).
-    bool MensagemProdutoDiferente();
-    // The vehicle's capacity was reached: 0 back, 3 release the load.
-    int OpcaoCargaMaxima();
-    // The imported file has errors: 3 show the error report, 1 cancel, 0 neither.
-    int OpcaoArquivoImportado();
+    // A message that offers the label details `detalhes` lists.
+    void MostraMensagem(const QString& text, int fontSize, bool multiLine, const LabelDetailsRequest& detalhes);
+    // Over the maximum (weight wording when `peso`). Closing the dialog
+    // without an answer is its first answer, as for every question here.
+    RespostaLimiteMaximo OpcaoLimiteMaximo(bool peso);
+    // The item reached its minimum.
+    RespostaLimiteMinimo OpcaoLimiteMinimo();
+    // The product is not in the order.
+    RespostaTrocaProduto OpcaoTrocaProduto();
+    // The item's quantity was reached.
+    RespostaLiberacao OpcaoLiberacaoQuantidade();
+    // Weight outside the band.
+    RespostaPesoForaFaixa OpcaoPesoForaFaixa();
+    // The label's product differs from the one chosen; only a way back.
+    void MensagemProdutoDiferente();
+    // The vehicle's capacity was reached.
+    RespostaCargaMaxima OpcaoCargaMaxima();
+    // The imported file has errors.
+    RespostaArquivoImportado OpcaoArquivoImportado();
 
     // The texts of the two bars for a code: the label (code, product,
     // weight, date) and the item's quantities in the context's picture.

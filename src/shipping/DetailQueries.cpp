@@ -5,7 +5,7 @@ namespace detailsql {
 // The per-order counts come from one pass over the order's items, each item
 // reaching its labels and log rows through their indexes; the OFFSET 0 fence
 // keeps that pass once per order. The marker is read as text: the ORDER BY
-// compares it with the two texts of step 14, so replacing it (or not)
+// compares it with the two texts the showing puts there, so replacing it (or not)
 // changes the order and never the syntax. Orders with a null situation are
 // listed, as the manifest list counts them (an Oracle "<> 'C'" would drop
 // them).

@@ -29,8 +29,8 @@ namespace detailsql {
 // layout_etq_cliente_expedicao (the client's), situacao_sefaz_expedicao,
 // situacao_sefaz_remessa, expedido (the order's flag, 0 when unset).
 //
-// Order: the statement holds the marker kFiltro; FormShow step 14 replaces
-// it with "PE.ORDEM_CARREGAMENTO" (configuration 0) or
+// Order: the statement holds the marker kFiltro; the showing of the screen
+// replaces it with "PE.ORDEM_CARREGAMENTO" (configuration 0) or
 // "PE.ORDEM_CARREGAMENTO DESC" (1), plainly with QString::replace, or through
 // pedidosOrdenados(). The marker sits in text constants that the ORDER BY
 // compares, so the statement stays valid however it is left: replaced, the
@@ -38,7 +38,7 @@ namespace detailsql {
 // configuration value), by order key. Ties go by order key.
 extern const QString kPedidos;
 inline const QString kFiltro = QStringLiteral("/*FILTRO*/");
-// kPedidos with the marker replaced as step 14 says for the configuration
+// kPedidos with the marker replaced as the showing does for the configuration
 // value ordem_carregamento_romaneio (null or any value but 0 and 1: left).
 QString pedidosOrdenados(const QVariant& ordemCarregamentoRomaneio);
 
@@ -134,7 +134,7 @@ extern const QString kLinhaPadrao;
 // :NUMERO_LOTE (number or its text).
 extern const QString kParametroLote;
 
-// FormShow step 13: pending quantity releases of the manifest (liberacao = 1
+// When the screen is shown: pending quantity releases of the manifest (liberacao = 1
 // on item log rows of orders that are not re-deliveries) go back to 0.
 // Binds :SEQUENCIAL_ROMANEIO.
 extern const QString kCancelaLiberacoes;

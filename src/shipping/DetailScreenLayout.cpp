@@ -4,6 +4,8 @@
 
 #include "TF_ExpedicaoNovoDetalhe.h"
 
+#include "DetailControls.h"
+
 #include "DatasetModel.h"
 #include "PictureColumn.h"
 #include "RowStyleProxy.h"
@@ -26,9 +28,9 @@
 
 namespace {
 
-template <typename W> W* named(W* w, const char* name)
+template <typename W> W* named(W* w, const QString& name)
 {
-    w->setObjectName(QString::fromLatin1(name));
+    w->setObjectName(name);
     return w;
 }
 
@@ -37,7 +39,7 @@ QLabel* caption(const QString& text, QWidget* parent)
     return new QLabel(text, parent);
 }
 
-QLabel* value(const char* name, QWidget* parent, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
+QLabel* value(const QString& name, QWidget* parent, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto* l = named(new QLabel(parent), name);
     l->setAlignment(align);
@@ -54,7 +56,7 @@ QFont scaled(QFont f, double factor, bool bold = true)
     return f;
 }
 
-QTableView* grid(const char* name, QWidget* parent)
+QTableView* grid(const QString& name, QWidget* parent)
 {
     auto* g = named(new QTableView(parent), name);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -69,12 +71,12 @@ QTableView* grid(const char* name, QWidget* parent)
 
 QWidget* TF_ExpedicaoNovoDetalhe::buildHeader()
 {
-    auto* w = named(new QWidget(this), "Panel1");
+    auto* w = named(new QWidget(this), ctl::Panel1);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    LabelRomaneio = value("LabelRomaneio", w, Qt::AlignLeft | Qt::AlignVCenter);
-    LabelRegiao = value("LabelRegiao", w, Qt::AlignLeft | Qt::AlignVCenter);
-    LabelPlaca = value("LabelPlaca", w, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelRomaneio = value(ctl::LabelRomaneio, w, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelRegiao = value(ctl::LabelRegiao, w, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelPlaca = value(ctl::LabelPlaca, w, Qt::AlignLeft | Qt::AlignVCenter);
     for (QLabel* l : {LabelRomaneio, LabelRegiao, LabelPlaca})
         l->setFont(scaled(l->font(), 1.3));
     h->addWidget(caption(QStringLiteral("Romaneio:"), w));
@@ -86,14 +88,14 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildHeader()
     h->addWidget(caption(QStringLiteral("Placa:"), w));
     h->addWidget(LabelPlaca);
     h->addStretch();
-    pnlEstorno = named(new QLabel(QStringLiteral("Modo Estorno"), w), "pnlEstorno");
+    pnlEstorno = named(new QLabel(QStringLiteral("Modo Estorno"), w), ctl::pnlEstorno);
     pnlEstorno->setAlignment(Qt::AlignCenter);
     pnlEstorno->setStyleSheet(QStringLiteral("background: #c00000; color: white; padding: 4px 16px;"));
     pnlEstorno->setFont(scaled(pnlEstorno->font(), 1.6));
     h->addWidget(pnlEstorno);
     h->addWidget(caption(QStringLiteral("Pedido (Und/Peso):"), w));
-    LabelTotalPedidoUnd = value("LabelTotalPedidoUnd", w);
-    LabelTotalPedidoPeso = value("LabelTotalPedidoPeso", w);
+    LabelTotalPedidoUnd = value(ctl::LabelTotalPedidoUnd, w);
+    LabelTotalPedidoPeso = value(ctl::LabelTotalPedidoPeso, w);
     h->addWidget(LabelTotalPedidoUnd);
     h->addWidget(LabelTotalPedidoPeso);
     return w;
@@ -101,35 +103,35 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildHeader()
 
 QWidget* TF_ExpedicaoNovoDetalhe::buildReading()
 {
-    auto* w = named(new QWidget(this), "Panel3");
+    auto* w = named(new QWidget(this), ctl::Panel3);
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
 
-    gbModo = named(new QGroupBox(QStringLiteral("Modo"), w), "gbModo");
-    rbEmbarqueLeitor = named(new QRadioButton(QStringLiteral("Leitor"), gbModo), "rbEmbarqueLeitor");
-    rbEmbarqueBalanca = named(new QRadioButton(QStringLiteral("Balança"), gbModo), "rbEmbarqueBalanca");
+    gbModo = named(new QGroupBox(QStringLiteral("Modo"), w), ctl::gbModo);
+    rbEmbarqueLeitor = named(new QRadioButton(QStringLiteral("Leitor"), gbModo), ctl::rbEmbarqueLeitor);
+    rbEmbarqueBalanca = named(new QRadioButton(QStringLiteral("Balança"), gbModo), ctl::rbEmbarqueBalanca);
     rbEmbarqueLeitor->setChecked(true);
     auto* modo = new QHBoxLayout(gbModo);
     modo->addWidget(rbEmbarqueLeitor);
     modo->addWidget(rbEmbarqueBalanca);
 
-    LabelCodBarra = named(new QLabel(QStringLiteral("Código de Barra"), w), "LabelCodBarra");
-    EditCodBarra = named(new QLineEdit(w), "EditCodBarra");
+    LabelCodBarra = named(new QLabel(QStringLiteral("Código de Barra"), w), ctl::LabelCodBarra);
+    EditCodBarra = named(new QLineEdit(w), ctl::EditCodBarra);
     EditCodBarra->setFont(scaled(EditCodBarra->font(), 1.8));
     EditCodBarra->setMinimumWidth(420);
-    Edit_Carcaca = named(new QLineEdit(w), "Edit_Carcaca");
+    Edit_Carcaca = named(new QLineEdit(w), ctl::Edit_Carcaca);
     Edit_Carcaca->setFont(scaled(Edit_Carcaca->font(), 1.3));
 
-    cbLeituraDePallets = named(new QCheckBox(QStringLiteral("Leitura de Pallets"), w), "cbLeituraDePallets");
+    cbLeituraDePallets = named(new QCheckBox(QStringLiteral("Leitura de Pallets"), w), ctl::cbLeituraDePallets);
     cbImprimeEtiquetaCliente =
-        named(new QCheckBox(QStringLiteral("Imprimir Etiqueta Cliente"), w), "cbImprimeEtiquetaCliente");
-    cbImprimeEtqAut = named(new QCheckBox(QStringLiteral("Imprimir Etiqueta"), w), "cbImprimeEtqAut");
-    cbPesaAutomatico = named(new QCheckBox(QStringLiteral("Pesagem Automática"), w), "cbPesaAutomatico");
+        named(new QCheckBox(QStringLiteral("Imprimir Etiqueta Cliente"), w), ctl::cbImprimeEtiquetaCliente);
+    cbImprimeEtqAut = named(new QCheckBox(QStringLiteral("Imprimir Etiqueta"), w), ctl::cbImprimeEtqAut);
+    cbPesaAutomatico = named(new QCheckBox(QStringLiteral("Pesagem Automática"), w), ctl::cbPesaAutomatico);
 
-    panel_rastreabilidade = named(new QWidget(w), "panel_rastreabilidade");
-    CheckBox_LerEtiqueta =
-        named(new QCheckBox(QStringLiteral("Leitura de Etiqueta <F4>"), panel_rastreabilidade), "CheckBox_LerEtiqueta");
-    CheckBox_Manual = named(new QCheckBox(QStringLiteral("Manual <F10>"), panel_rastreabilidade), "CheckBox_Manual");
+    panel_rastreabilidade = named(new QWidget(w), ctl::panel_rastreabilidade);
+    CheckBox_LerEtiqueta = named(new QCheckBox(QStringLiteral("Leitura de Etiqueta <F4>"), panel_rastreabilidade),
+                                 ctl::CheckBox_LerEtiqueta);
+    CheckBox_Manual = named(new QCheckBox(QStringLiteral("Manual <F10>"), panel_rastreabilidade), ctl::CheckBox_Manual);
     auto* rast = new QHBoxLayout(panel_rastreabilidade);
     rast->setContentsMargins(0, 0, 0, 0);
     rast->addWidget(CheckBox_LerEtiqueta);
@@ -147,7 +149,7 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildReading()
         opcoes->addWidget(c);
     opcoes->addStretch();
 
-    pnlEtiquetaExpedida = named(new QLabel(QStringLiteral("Etiqueta Expedida"), w), "pnlEtiquetaExpedida");
+    pnlEtiquetaExpedida = named(new QLabel(QStringLiteral("Etiqueta Expedida"), w), ctl::pnlEtiquetaExpedida);
     pnlEtiquetaExpedida->setAlignment(Qt::AlignCenter);
     pnlEtiquetaExpedida->setStyleSheet(QStringLiteral("background: #008000; color: white; padding: 6px 24px;"));
     pnlEtiquetaExpedida->setFont(scaled(pnlEtiquetaExpedida->font(), 2.0));
@@ -164,73 +166,75 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildReading()
 
 QWidget* TF_ExpedicaoNovoDetalhe::buildWeighing()
 {
-    Panel2 = named(new QWidget(this), "Panel2");
+    Panel2 = named(new QWidget(this), ctl::Panel2);
     auto* g = new QGridLayout(Panel2);
     g->setContentsMargins(0, 0, 0, 0);
-    const auto field = [this](const char* name) {
+    const auto field = [this](const QString& name) {
         auto* e = named(new QLineEdit(Panel2), name);
         e->setMaximumWidth(120);
         e->setAlignment(Qt::AlignRight);
         return e;
     };
-    NumEdit1 = field("NumEdit1");
-    NumEdit3 = field("NumEdit3");
-    NumEdit2 = field("NumEdit2");
-    NumEdit4 = field("NumEdit4");
-    nedtFatorPesagem = field("nedtFatorPesagem");
-    auto* lote = named(new QPushButton(QStringLiteral("..."), Panel2), "SpeedButtonLote");
-    auto* produto = named(new QPushButton(QStringLiteral("..."), Panel2), "SpeedButtonProduto");
+    NumEdit1 = field(ctl::NumEdit1);
+    NumEdit3 = field(ctl::NumEdit3);
+    NumEdit2 = field(ctl::NumEdit2);
+    NumEdit4 = field(ctl::NumEdit4);
+    nedtFatorPesagem = field(ctl::nedtFatorPesagem);
+    auto* lote = named(new QPushButton(QStringLiteral("..."), Panel2), ctl::SpeedButtonLote);
+    auto* produto = named(new QPushButton(QStringLiteral("..."), Panel2), ctl::SpeedButtonProduto);
     for (QPushButton* b : {lote, produto}) {
         b->setFixedWidth(28);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    chktarafixa = named(new QCheckBox(QStringLiteral("Fixar"), Panel2), "chktarafixa");
-    Label18 = named(new QLabel(Panel2), "Label18");
+    chktarafixa = named(new QCheckBox(QStringLiteral("Fixar"), Panel2), ctl::chktarafixa);
+    Label18 = named(new QLabel(Panel2), ctl::Label18);
     Label18->setFont(scaled(Label18->font(), 1.2));
-    const auto label = [this](const char* name, const QString& text) { return named(new QLabel(text, Panel2), name); };
-    g->addWidget(label("LabelLote", QStringLiteral("Lote")), 0, 0);
+    const auto label = [this](const QString& name, const QString& text) {
+        return named(new QLabel(text, Panel2), name);
+    };
+    g->addWidget(label(ctl::LabelLote, QStringLiteral("Lote")), 0, 0);
     g->addWidget(NumEdit1, 0, 1);
     g->addWidget(lote, 0, 2);
-    g->addWidget(label("LabelProduto", QStringLiteral("Produto")), 0, 3);
+    g->addWidget(label(ctl::LabelProduto, QStringLiteral("Produto")), 0, 3);
     g->addWidget(NumEdit3, 0, 4);
     g->addWidget(produto, 0, 5);
     g->addWidget(Label18, 0, 6, 1, 4);
-    g->addWidget(label("LabelTara", QStringLiteral("Tara")), 1, 0);
+    g->addWidget(label(ctl::LabelTara, QStringLiteral("Tara")), 1, 0);
     g->addWidget(NumEdit2, 1, 1);
     g->addWidget(chktarafixa, 1, 2);
-    g->addWidget(label("LabelPecas", QStringLiteral("Peças")), 1, 3);
+    g->addWidget(label(ctl::LabelPecas, QStringLiteral("Peças")), 1, 3);
     g->addWidget(NumEdit4, 1, 4);
-    g->addWidget(label("LabelFator", QStringLiteral("Fator")), 1, 5);
+    g->addWidget(label(ctl::LabelFator, QStringLiteral("Fator")), 1, 5);
     g->addWidget(nedtFatorPesagem, 1, 6);
-    LabelPesoBruto = value("LabelPesoBruto", Panel2);
-    LabelPesoTara = value("LabelPesoTara", Panel2);
-    LabelPesoLiquido = value("LabelPesoLiquido", Panel2);
+    LabelPesoBruto = value(ctl::LabelPesoBruto, Panel2);
+    LabelPesoTara = value(ctl::LabelPesoTara, Panel2);
+    LabelPesoLiquido = value(ctl::LabelPesoLiquido, Panel2);
     for (QLabel* l : {LabelPesoBruto, LabelPesoTara, LabelPesoLiquido})
         l->setFont(scaled(l->font(), 1.6));
     g->addWidget(LabelPesoBruto, 2, 0, 1, 2);
     g->addWidget(LabelPesoTara, 2, 2, 1, 2);
     g->addWidget(LabelPesoLiquido, 2, 4, 1, 2);
-    B_Confirma = named(new QPushButton(QStringLiteral("&Confirma"), Panel2), "B_Confirma");
-    B_Desativa = named(new QPushButton(QStringLiteral("&Desativa"), Panel2), "B_Desativa");
+    B_Confirma = named(new QPushButton(QStringLiteral("&Confirma"), Panel2), ctl::B_Confirma);
+    B_Desativa = named(new QPushButton(QStringLiteral("&Desativa"), Panel2), ctl::B_Desativa);
     for (QPushButton* b : {B_Confirma, B_Desativa})
         b->setFocusPolicy(Qt::NoFocus);
     g->addWidget(B_Confirma, 2, 6);
     g->addWidget(B_Desativa, 2, 7);
-    DateEditAbate = named(new QDateEdit(Panel2), "DateEditAbate");
+    DateEditAbate = named(new QDateEdit(Panel2), ctl::DateEditAbate);
     DateEditAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DateEditAbate->setEnabled(false);
-    cmbBalanca = named(new QComboBox(Panel2), "cmbBalanca");
-    b_Liga = named(new QCheckBox(QStringLiteral("Liga"), Panel2), "b_Liga");
-    DBLookupLinhaProducao = named(new QComboBox(Panel2), "DBLookupLinhaProducao");
+    cmbBalanca = named(new QComboBox(Panel2), ctl::cmbBalanca);
+    b_Liga = named(new QCheckBox(QStringLiteral("Liga"), Panel2), ctl::b_Liga);
+    DBLookupLinhaProducao = named(new QComboBox(Panel2), ctl::DBLookupLinhaProducao);
     g->addWidget(DateEditAbate, 0, 10);
     g->addWidget(cmbBalanca, 1, 10);
     g->addWidget(b_Liga, 1, 11);
     g->addWidget(DBLookupLinhaProducao, 2, 10, 1, 2);
-    LabelPesoConfirmado = named(new QLabel(QStringLiteral("Peso Confirmado!"), Panel2), "LabelPesoConfirmado");
+    LabelPesoConfirmado = named(new QLabel(QStringLiteral("Peso Confirmado!"), Panel2), ctl::LabelPesoConfirmado);
     LabelPesoConfirmado->setStyleSheet(QStringLiteral("color: #008000;"));
     LabelPesoConfirmado->setFont(scaled(LabelPesoConfirmado->font(), 1.5));
     g->addWidget(LabelPesoConfirmado, 3, 0, 1, 4);
-    g->addWidget(label("LabelTeclas", QStringLiteral("F5 Confirma   F6 Desativa   F8 Peças   F9 Tara")), 3, 4, 1, 6);
+    g->addWidget(label(ctl::LabelTeclas, QStringLiteral("F5 Confirma   F6 Desativa   F8 Peças   F9 Tara")), 3, 4, 1, 6);
     g->setColumnStretch(9, 1);
     return Panel2;
 }
@@ -238,10 +242,10 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildWeighing()
 QWidget* TF_ExpedicaoNovoDetalhe::buildGrids()
 {
     auto* split = new QSplitter(Qt::Vertical, this);
-    DBGrid2 = grid("DBGrid2", split);
-    DBGrid1 = grid("DBGrid1", split);
-    GB_Composicao = named(new QGroupBox(QStringLiteral("Composição"), split), "GB_Composicao");
-    DBGrid3 = grid("DBGrid3", GB_Composicao);
+    DBGrid2 = grid(ctl::DBGrid2, split);
+    DBGrid1 = grid(ctl::DBGrid1, split);
+    GB_Composicao = named(new QGroupBox(QStringLiteral("Composição"), split), ctl::GB_Composicao);
+    DBGrid3 = grid(ctl::DBGrid3, GB_Composicao);
     auto* c = new QVBoxLayout(GB_Composicao);
     c->setContentsMargins(4, 4, 4, 4);
     c->addWidget(DBGrid3);
@@ -308,17 +312,17 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildGrids()
 
 QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
 {
-    auto* w = named(new QWidget(this), "PanelTotais");
+    auto* w = named(new QWidget(this), ctl::PanelTotais);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
 
-    GroupBox4 = named(new QGroupBox(QStringLiteral("Pedido"), w), "GroupBox4");
+    GroupBox4 = named(new QGroupBox(QStringLiteral("Pedido"), w), ctl::GroupBox4);
     auto* p = new QGridLayout(GroupBox4);
-    LabelPedidoUnd = value("LabelPedidoUnd", GroupBox4);
-    LabelPedidoPeso = value("LabelPedidoPeso", GroupBox4);
-    LabelExpedidoUnd = value("LabelExpedidoUnd", GroupBox4);
-    LabelExpedidoPeso = value("LabelExpedidoPeso", GroupBox4);
-    LabelPesoTotalGeral = value("LabelPesoTotalGeral", GroupBox4);
+    LabelPedidoUnd = value(ctl::LabelPedidoUnd, GroupBox4);
+    LabelPedidoPeso = value(ctl::LabelPedidoPeso, GroupBox4);
+    LabelExpedidoUnd = value(ctl::LabelExpedidoUnd, GroupBox4);
+    LabelExpedidoPeso = value(ctl::LabelExpedidoPeso, GroupBox4);
+    LabelPesoTotalGeral = value(ctl::LabelPesoTotalGeral, GroupBox4);
     p->addWidget(caption(QStringLiteral("Und"), GroupBox4), 0, 1);
     p->addWidget(caption(QStringLiteral("Peso"), GroupBox4), 0, 2);
     p->addWidget(caption(QStringLiteral("Pedido"), GroupBox4), 1, 0);
@@ -330,12 +334,12 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
     p->addWidget(caption(QStringLiteral("Peso Total"), GroupBox4), 3, 0);
     p->addWidget(LabelPesoTotalGeral, 3, 2);
 
-    GroupBox5 = named(new QGroupBox(QStringLiteral("Romaneio (total)"), w), "GroupBox5");
+    GroupBox5 = named(new QGroupBox(QStringLiteral("Romaneio (total)"), w), ctl::GroupBox5);
     auto* r = new QGridLayout(GroupBox5);
-    LabelRomaneioUnd = value("LabelRomaneioUnd", GroupBox5);
-    LabelRomaneioPeso = value("LabelRomaneioPeso", GroupBox5);
-    Label5 = named(new QLabel(QStringLiteral("Carregado"), GroupBox5), "Label5");
-    DBText10 = value("DBText10", GroupBox5);
+    LabelRomaneioUnd = value(ctl::LabelRomaneioUnd, GroupBox5);
+    LabelRomaneioPeso = value(ctl::LabelRomaneioPeso, GroupBox5);
+    Label5 = named(new QLabel(QStringLiteral("Carregado"), GroupBox5), ctl::Label5);
+    DBText10 = value(ctl::DBText10, GroupBox5);
     r->addWidget(caption(QStringLiteral("Unidades"), GroupBox5), 0, 0);
     r->addWidget(LabelRomaneioUnd, 0, 1);
     r->addWidget(caption(QStringLiteral("Peso Líquido"), GroupBox5), 1, 0);
@@ -343,11 +347,11 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
     r->addWidget(Label5, 2, 0);
     r->addWidget(DBText10, 2, 1);
 
-    gbCapacidadeVeiculo = named(new QGroupBox(QStringLiteral("Placa"), w), "gbCapacidadeVeiculo");
+    gbCapacidadeVeiculo = named(new QGroupBox(QStringLiteral("Placa"), w), ctl::gbCapacidadeVeiculo);
     auto* v = new QGridLayout(gbCapacidadeVeiculo);
-    LabelCapacidade = value("LabelCapacidade", gbCapacidadeVeiculo);
-    LabelCarregado = value("LabelCarregado", gbCapacidadeVeiculo);
-    LabelRestanteCarga = value("LabelRestanteCarga", gbCapacidadeVeiculo);
+    LabelCapacidade = value(ctl::LabelCapacidade, gbCapacidadeVeiculo);
+    LabelCarregado = value(ctl::LabelCarregado, gbCapacidadeVeiculo);
+    LabelRestanteCarga = value(ctl::LabelRestanteCarga, gbCapacidadeVeiculo);
     v->addWidget(caption(QStringLiteral("Capacidade"), gbCapacidadeVeiculo), 0, 0);
     v->addWidget(LabelCapacidade, 0, 1);
     v->addWidget(caption(QStringLiteral("Carregado"), gbCapacidadeVeiculo), 1, 0);
@@ -355,17 +359,17 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
     v->addWidget(caption(QStringLiteral("Restante"), gbCapacidadeVeiculo), 2, 0);
     v->addWidget(LabelRestanteCarga, 2, 1);
 
-    auto* contador = named(new QGroupBox(QStringLiteral("Etiquetas Lidas "), w), "PanelContador");
+    auto* contador = named(new QGroupBox(QStringLiteral("Etiquetas Lidas "), w), ctl::PanelContador);
     auto* c = new QVBoxLayout(contador);
-    LabelContador = value("LabelContador", contador, Qt::AlignCenter);
+    LabelContador = value(ctl::LabelContador, contador, Qt::AlignCenter);
     LabelContador->setFont(scaled(LabelContador->font(), 2.4));
     LabelContador->setText(QStringLiteral("000000"));
-    B_ZerarContador = named(new QPushButton(QStringLiteral("&Zerar Contador"), contador), "B_ZerarContador");
+    B_ZerarContador = named(new QPushButton(QStringLiteral("&Zerar Contador"), contador), ctl::B_ZerarContador);
     B_ZerarContador->setFocusPolicy(Qt::NoFocus);
     c->addWidget(LabelContador);
     c->addWidget(B_ZerarContador);
 
-    auto* legenda = named(new QGroupBox(QStringLiteral("Legenda"), w), "PanelLegenda");
+    auto* legenda = named(new QGroupBox(QStringLiteral("Legenda"), w), ctl::PanelLegenda);
     auto* l = new QGridLayout(legenda);
     const struct {
         const char* text;
@@ -382,16 +386,16 @@ QWidget* TF_ExpedicaoNovoDetalhe::buildTotals()
         ++i;
     }
 
-    panel_liberarfaturamento = named(new QWidget(w), "panel_liberarfaturamento");
+    panel_liberarfaturamento = named(new QWidget(w), ctl::panel_liberarfaturamento);
     auto* lf = new QVBoxLayout(panel_liberarfaturamento);
     b_liberar_faturamento = named(new QPushButton(QStringLiteral("Liberar p/ Faturamento"), panel_liberarfaturamento),
-                                  "b_liberar_faturamento");
+                                  ctl::b_liberar_faturamento);
     b_liberar_faturamento->setFocusPolicy(Qt::NoFocus);
     lf->addWidget(b_liberar_faturamento);
-    pnlArquivoArmazem = named(new QWidget(w), "pnlArquivoArmazem");
+    pnlArquivoArmazem = named(new QWidget(w), ctl::pnlArquivoArmazem);
     auto* aa = new QVBoxLayout(pnlArquivoArmazem);
     SpnArquivoArmazem =
-        named(new QPushButton(QStringLiteral("Arquivo Armazém"), pnlArquivoArmazem), "SpnArquivoArmazem");
+        named(new QPushButton(QStringLiteral("Arquivo Armazém"), pnlArquivoArmazem), ctl::SpnArquivoArmazem);
     SpnArquivoArmazem->setFocusPolicy(Qt::NoFocus);
     aa->addWidget(SpnArquivoArmazem);
 
@@ -429,7 +433,7 @@ void TF_ExpedicaoNovoDetalhe::buildActions()
 
 void TF_ExpedicaoNovoDetalhe::build()
 {
-    setObjectName(QStringLiteral("F_ExpedicaoNovoDetalhe"));
+    setObjectName(ctl::F_ExpedicaoNovoDetalhe);
     setWindowTitle(QStringLiteral("Detalhes da Expedição"));
     setWindowFlag(Qt::Window);
     body()->addWidget(buildHeader());

@@ -1,6 +1,7 @@
 #include "ShippingDetail.h"
 
 #include "Database.h"
+#include "DetailControls.h"
 #include "DetailQueries.h"
 #include "ManifestList.h"
 #include "Session.h"
@@ -13,14 +14,15 @@ const QString kFuncionarioSql =
 
 // Controls of the weighing panel, shown only when the company weighs
 // products at shipping.
-const char* const kWeighingPanel[] = {"LabelLote",      "NumEdit1",           "SpeedButtonLote",  "LabelProduto",
-                                      "NumEdit3",       "SpeedButtonProduto", "LabelTara",        "NumEdit2",
-                                      "LabelPecas",     "NumEdit4",           "LabelFator",       "nedtFatorPesagem",
-                                      "LabelPesoBruto", "LabelPesoTara",      "LabelPesoLiquido", "B_Confirma",
-                                      "B_Desativa",     "DateEditAbate",      "LabelTeclas"};
+const QString* const kWeighingPanel[] = {
+    &ctl::LabelLote,      &ctl::NumEdit1,           &ctl::SpeedButtonLote,  &ctl::LabelProduto,
+    &ctl::NumEdit3,       &ctl::SpeedButtonProduto, &ctl::LabelTara,        &ctl::NumEdit2,
+    &ctl::LabelPecas,     &ctl::NumEdit4,           &ctl::LabelFator,       &ctl::nedtFatorPesagem,
+    &ctl::LabelPesoBruto, &ctl::LabelPesoTara,      &ctl::LabelPesoLiquido, &ctl::B_Confirma,
+    &ctl::B_Desativa,     &ctl::DateEditAbate,      &ctl::LabelTeclas};
 // Of those, the fields the operator may not type in until a weighing asks.
-const char* const kWeighingLocked[] = {"NumEdit1", "NumEdit3",         "NumEdit2",
-                                       "NumEdit4", "nedtFatorPesagem", "SpeedButtonLote"};
+const QString* const kWeighingLocked[] = {&ctl::NumEdit1, &ctl::NumEdit3,         &ctl::NumEdit2,
+                                          &ctl::NumEdit4, &ctl::nedtFatorPesagem, &ctl::SpeedButtonLote};
 
 const QColor kBlack(Qt::black);
 const QColor kBlue(0x00, 0x00, 0xff);
@@ -53,7 +55,7 @@ ShippingDetail::ShippingDetail(ManifestList& list)
     Q_DetalhesProduto.setSql(detailsql::kDetalhesProduto);
     Q_LinhaProducao.setSql(detailsql::kLinhaProducao);
     Q_LinhaPadrao.setSql(detailsql::kLinhaPadrao);
-    controls.setChecked(QStringLiteral("rbEmbarqueLeitor"), true);
+    controls.setChecked(ctl::rbEmbarqueLeitor, true);
 }
 
 // --- What the list hands over ---
@@ -107,81 +109,10 @@ void ShippingDetail::message(const QString& text, int fontSize, bool multiLine)
     mensagens.MostraMensagem(text, fontSize, multiLine);
 }
 
-bool ShippingDetail::exibeOpcaoNaoAceitaEncerra() const
+// --- The station's settings ---
+
+void ShippingDetail::leConfiguracao()
 {
-    return Q_Parametro_Venda.rowCount() > 0 &&
-           Q_Parametro_Venda.value(QStringLiteral("exibe_opcao_nao_aceita_encerra")).toInt() == 1;
-}
-
-LabelDetailsRequest ShippingDetail::labelDetailsRequest() const
-{
-    LabelDetailsRequest r;
-    r.codigoProduto = codigo_produto_msg;
-    r.dataBase = data_base_msg;
-    r.sequencialPedido = pedido("sequencial_pedido").toLongLong();
-    r.habilitaPeps = habilitaPepsLinha;
-    r.codigoEmpresa = codigoEmpresa();
-    r.incluirDevolucaoPeps = listParametro("incluir_devolucao_peps").toInt();
-    return r;
-}
-
-// --- Creation and showing ---
-
-void ShippingDetail::FormCreate()
-{
-    const bool carregado = listParametro("imprime_peso_bruto_romaneio").toInt() == 1;
-    controls.setVisible(QStringLiteral("Label5"), carregado);
-    controls.setVisible(QStringLiteral("DBText10"), carregado);
-    ListaEtiquetaRastreabilidade.clear();
-    fixarTara = config("fixar_tara_expedicao");
-    const bool fixar = fixarTara.toInt() == 1;
-    controls.setVisible(QStringLiteral("chktarafixa"), fixar);
-    if (!fixar)
-        controls.setChecked(QStringLiteral("chktarafixa"), false);
-}
-
-void ShippingDetail::FormShow()
-{
-    Database& db = m_session.db;
-    // 2: what a previous reading may have left.
-    LendoMultiplasEtiquetas = false;
-    vLendoPalletTendal = false;
-
-    // 3: may the user type labels by hand?
-    permiteCodBarManual = funcionario("codbar_manual_expedicao").toInt() == 1;
-
-    // 4: the vehicle's load, when loads are checked against capacity.
-    if (m_list.utilizaValidacaoCapacidadeCarga) {
-        Q_DadosVeiculo.setParam(QStringLiteral("SEQUENCIAL_ROMANEIO"), sequencialRomaneio());
-        Q_DadosVeiculo.open();
-        controls.setVisible(QStringLiteral("gbCapacidadeVeiculo"), true);
-        controls.setText(QStringLiteral("gbCapacidadeVeiculo"),
-                         QStringLiteral("Placa ") +
-                             (Q_DadosVeiculo.rowCount() > 0
-                                  ? Q_DadosVeiculo.value(QStringLiteral("numero_placa")).toString()
-                                  : romaneioValue("placa_veiculo").toString()));
-        controls.setWidth(QStringLiteral("GroupBox5"), 175);
-    } else {
-        controls.setVisible(QStringLiteral("gbCapacidadeVeiculo"), false);
-        controls.setWidth(QStringLiteral("GroupBox5"), 350);
-    }
-
-    // 5-9
-    vBancoConectado = db.scalar(QStringLiteral("SELECT NAME FROM SYS.\"v_$database\"")).toString();
-    ExpedicaoManual = ExpedicaoPesando = ArquivoImportacao = false;
-    contador_caixas = 0;
-    metodo = config("calculo_faturamento").toString();
-    ordem_carregamento_romaneio = config("ordem_carregamento_romaneio").toInt();
-    contrato_exportacao = config("contrato_exportacao").toString();
-    v_utiliza_rastreabilidade = config("utiliza_rastreabilidade").toInt();
-    v_forma_faturamento = config("forma_faturamento").toString();
-    filtraTipoEmbarque = config("filtra_tipo_embarque_expedicao").toInt();
-    const QVariant manual = funcionario("permite_expedicao_manual");
-    if (!manual.isNull())
-        controls.setEnabled(QStringLiteral("B_Manual"), manual.toInt() == 1);
-    xquantidade = 1;
-
-    // 10-12
     const SqlParams empresa{{QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa()}};
     Q_Parametro_Venda.setParams(empresa);
     Q_Parametro_Venda.open();
@@ -190,16 +121,125 @@ void ShippingDetail::FormShow()
     Q_Parametros.open();
     Q_ParametroExportacao.setParams(empresa);
     Q_ParametroExportacao.open();
-    ProcessoEtiqueta = config("imprimir_etq_quarteio").toInt() != 0;
+    const auto venda = [this](const char* f) {
+        return Q_Parametro_Venda.rowCount() > 0 ? Q_Parametro_Venda.value(name(f)) : QVariant();
+    };
+    const auto producao = [this](const char* f) {
+        return Q_Parametros.rowCount() > 0 ? Q_Parametros.value(name(f)) : QVariant();
+    };
 
-    // 13: quantity releases last only while a screen works on the manifest.
+    StationSettings& e = m_estacao;
+    e = StationSettings{};
+    e.codigoEmpresa = codigoEmpresa();
+    e.sequencialRomaneio = sequencialRomaneio();
+    e.versaoControleEstoque = m_list.versao_controle_estoque;
+    e.nomeTerminal = m_session.services.workstationName();
+    e.arquivoBalanca = !m_list.arquivo_balanca.isEmpty();
+    e.validaCapacidadeCarga = m_list.utilizaValidacaoCapacidadeCarga;
+    e.balancaParametrizada = m_list.BalancaParametrizada;
+
+    e.tipoExpedicao = tipoExpedicao();
+    e.remessaArmazenagem = listParametro("utiliza_remessa_armazenagem").toInt() == 1;
+    e.toleranciaCarga = listParametro("percentual_tolerancia_carga").toDouble();
+    e.incluirDevolucaoPeps = listParametro("incluir_devolucao_peps").toInt();
+    e.utilizaPesoMinimo = listParametro("utiliza_peso_minimo").toInt() == 1;
+    e.imprimePesoBrutoRomaneio = listParametro("imprime_peso_bruto_romaneio").toInt() == 1;
+    // Without the list's parameters the labels print by themselves.
+    const bool semParametros = !m_list.Q_Parametros.isOpen() || m_list.Q_Parametros.rowCount() == 0;
+    e.impressaoEtiquetaAutomatico = semParametros || listParametro("impressao_etiqueta_automatico").toInt() == 1;
+
+    e.metodo = config("calculo_faturamento").toString();
+    e.contratoExportacao = config("contrato_exportacao").toString();
+    e.formaFaturamento = config("forma_faturamento").toString();
+    e.ordemCarregamentoRomaneio = config("ordem_carregamento_romaneio").toInt();
+    e.utilizaRastreabilidade = config("utiliza_rastreabilidade").toInt();
+    e.filtraTipoEmbarque = config("filtra_tipo_embarque_expedicao").toInt();
+    e.fixarTara = config("fixar_tara_expedicao").toInt() == 1;
+    e.processoEtiqueta = config("imprimir_etq_quarteio").toInt() != 0;
+    e.bancoConectado = m_session.db.scalar(QStringLiteral("SELECT NAME FROM SYS.\"v_$database\"")).toString();
+
+    e.logLeitura = venda("ativa_controle_log_etiqueta").toInt() == 1;
+    e.etiquetaRastreabilidade = venda("utiliza_etiqueta_rast").toInt() == 1;
+    e.expedirComDevolucaoPendente = venda("expedir_com_uma_dev_pendente").toInt() != 0;
+    e.almoxarifadoDevolucao = venda("almoxarifado_devolucao").toInt();
+    e.almoxarifadoDevolucaoAtivo = venda("devolucao").toInt() == 1;
+    e.almoxarifadoDevolucaoNome = venda("nome").toString();
+    e.travaValidade = venda("trava_data_validade_expedicao").toInt() == 1;
+    e.limiteDiasEntrega = venda("limite_dias_entrega").toInt();
+    e.validarProducao = venda("validar_producao_expedicao").toInt() == 1;
+    e.pesoMaximoPercentual = venda("peso_maximo_expedicao").toDouble();
+    e.pesoMinimoPercentual = venda("peso_minimo_expedicao").toDouble();
+    e.pesoLimitePercentual = venda("peso_limite_expedicao").toDouble();
+    e.imprimeEtiquetaCliente = venda("imprime_etq_cliente_expedicao").toString();
+    e.exibeNaoAceitaEncerra = venda("exibe_opcao_nao_aceita_encerra").toInt() == 1;
+    e.manterMarcadoF4 = venda("manter_marcado_f4_expedicao").toInt() > 0;
+    e.solicitaDataAbate = venda("solicita_data_abate").toInt() == 1;
+    e.almoxarifadoPadrao = venda("almoxarifado_padrao").toInt();
+
+    e.quarteioNaExpedicao = producao("utiliza_quarteio_expedicao").toInt() == 1;
+    e.quebraFrioExpedicao = producao("utiliza_quebra_frio_expedicao").toInt() == 1 ||
+                            (e.versaoControleEstoque == 2 && pesagem.confirmaPeso);
+}
+
+// --- Creation and showing ---
+
+void ShippingDetail::FormCreate()
+{
+    const bool carregado = listParametro("imprime_peso_bruto_romaneio").toInt() == 1;
+    controls.setVisible(ctl::Label5, carregado);
+    controls.setVisible(ctl::DBText10, carregado);
+    ListaEtiquetaRastreabilidade.clear();
+    const bool fixar = config("fixar_tara_expedicao").toInt() == 1;
+    controls.setVisible(ctl::chktarafixa, fixar);
+    if (!fixar)
+        controls.setChecked(ctl::chktarafixa, false);
+}
+
+void ShippingDetail::FormShow()
+{
+    Database& db = m_session.db;
+    // What a previous reading or unit may have left.
+    modo = ReadingMode::Shipping;
+    m_ultima = ReadingOutcome::nothing();
+
+    // May the user type labels by hand, and close items?
+    permissoes.codBarManual = funcionario("codbar_manual_expedicao").toInt() == 1;
+    permissoes.encerraItem = funcionario("encerrar_item_expedicao").toDouble() != 0;
+
+    // The settings of the station, the company and the manifest.
+    leConfiguracao();
+
+    // The vehicle's load, when loads are checked against capacity.
+    if (m_estacao.validaCapacidadeCarga) {
+        Q_DadosVeiculo.setParam(QStringLiteral("SEQUENCIAL_ROMANEIO"), sequencialRomaneio());
+        Q_DadosVeiculo.open();
+        controls.setVisible(ctl::gbCapacidadeVeiculo, true);
+        controls.setText(ctl::gbCapacidadeVeiculo,
+                         QStringLiteral("Placa ") +
+                             (Q_DadosVeiculo.rowCount() > 0
+                                  ? Q_DadosVeiculo.value(QStringLiteral("numero_placa")).toString()
+                                  : romaneioValue("placa_veiculo").toString()));
+        controls.setWidth(ctl::GroupBox5, 175);
+    } else {
+        controls.setVisible(ctl::gbCapacidadeVeiculo, false);
+        controls.setWidth(ctl::GroupBox5, 350);
+    }
+
+    // A new count, the manual shipping button, one piece.
+    contador_caixas = 0;
+    const QVariant manual = funcionario("permite_expedicao_manual");
+    if (!manual.isNull())
+        controls.setEnabled(ctl::B_Manual, manual.toInt() == 1);
+    pesagem.pecas = 1;
+
+    // Quantity releases last only while a screen works on the manifest.
     db.exec(detailsql::kCancelaLiberacoes, {{"SEQUENCIAL_ROMANEIO", sequencialRomaneio()}});
 
-    // 14: orders in loading order.
+    // The orders in loading order.
     QString pedidos = detailsql::kPedidos;
-    if (ordem_carregamento_romaneio == 0)
+    if (m_estacao.ordemCarregamentoRomaneio == 0)
         pedidos.replace(QStringLiteral("/*FILTRO*/"), QStringLiteral("PE.ORDEM_CARREGAMENTO"));
-    else if (ordem_carregamento_romaneio == 1)
+    else if (m_estacao.ordemCarregamentoRomaneio == 1)
         pedidos.replace(QStringLiteral("/*FILTRO*/"), QStringLiteral("PE.ORDEM_CARREGAMENTO DESC"));
     Q_Pedidos.setSql(pedidos);
     Q_Pedidos.setParam(QStringLiteral("SEQUENCIAL_ROMANEIO"), sequencialRomaneio());
@@ -207,108 +247,103 @@ void ShippingDetail::FormShow()
     if (!afterScrollOnSignal)
         Q_PedidosAfterScroll();
 
-    // 17: production lines.
+    // The production lines the user weighs on, the company's default line
+    // selected.
+    const SqlParams empresa{{QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa()}};
     Q_LinhaProducao.setParams(empresa);
     Q_LinhaProducao.setParam(QStringLiteral("USUARIO"), m_session.services.databaseUser());
     Q_LinhaProducao.open();
     Q_LinhaPadrao.setParams(empresa);
     Q_LinhaPadrao.open();
+    if (Q_LinhaPadrao.rowCount() > 0)
+        selecionaLinhaProducao(Q_LinhaPadrao.value(QStringLiteral("id_linha_producao")).toLongLong());
 
-    // 18: labels only, or weighing too.
+    // Labels only, or weighing too.
     applyLayoutByShippingKind();
-    controls.setVisible(QStringLiteral("b_Liga"), false);
+    controls.setVisible(ctl::b_Liga, false);
 
-    // 20: may the user close items?
-    V_ENCERRAR_ITEM_EXPEDICAO = funcionario("encerrar_item_expedicao").toDouble();
-    controls.setEnabled(QStringLiteral("B_Encerra"),
-                        V_ENCERRAR_ITEM_EXPEDICAO != 0 && pedido("situacao").toString() == QLatin1String("A"));
+    // May the user close items?
+    controls.setEnabled(ctl::B_Encerra, permissoes.encerraItem && pedido("situacao").toString() == QLatin1String("A"));
 
-    // 21: the list asked for reading by reader.
-    if (m_list.especieEmbarque == 0 && controls.enabled(QStringLiteral("rbEmbarqueLeitor")) &&
-        m_list.versao_controle_estoque == 1) {
-        controls.setEnabled(QStringLiteral("rbEmbarqueLeitor"), true);
-        controls.setEnabled(QStringLiteral("rbEmbarqueBalanca"), true);
-        controls.setChecked(QStringLiteral("rbEmbarqueLeitor"), true);
-        controls.setChecked(QStringLiteral("rbEmbarqueBalanca"), false);
-        controls.setVisible(QStringLiteral("panel_rastreabilidade"), false);
+    // The list asked for reading by reader.
+    if (m_list.especieEmbarque == 0 && controls.enabled(ctl::rbEmbarqueLeitor) &&
+        m_estacao.versaoControleEstoque == 1) {
+        controls.setEnabled(ctl::rbEmbarqueLeitor, true);
+        controls.setEnabled(ctl::rbEmbarqueBalanca, true);
+        controls.setChecked(ctl::rbEmbarqueLeitor, true);
+        controls.setChecked(ctl::rbEmbarqueBalanca, false);
+        controls.setVisible(ctl::panel_rastreabilidade, false);
     }
 
-    // 22: the controls of the mode.
+    // The controls of the mode.
     applyModeControls();
 
-    // 23
-    const bool semParametros = !m_list.Q_Parametros.isOpen() || m_list.Q_Parametros.rowCount() == 0;
-    controls.setChecked(QStringLiteral("cbPesaAutomatico"),
-                        semParametros || listParametro("impressao_etiqueta_automatico").toInt() == 1);
-    // 24
-    controls.setVisible(QStringLiteral("panel_liberarfaturamento"),
-                        !Estorno && v_forma_faturamento == QLatin1String("P"));
-    // 25
-    controls.setVisible(QStringLiteral("LabelPesoConfirmado"), false);
+    controls.setChecked(ctl::cbPesaAutomatico, m_estacao.impressaoEtiquetaAutomatico);
+    controls.setVisible(ctl::panel_liberarfaturamento, !estorno() && m_estacao.formaFaturamento == QLatin1String("P"));
+    controls.setVisible(ctl::LabelPesoConfirmado, false);
     if (readerMode())
-        controls.setEnabled(QStringLiteral("B_Confirma"), false);
-    // 26
-    controls.setVisible(QStringLiteral("pnlEstorno"), false);
-    // 27
-    utiliza_quebra_frio = (Q_Parametros.rowCount() > 0 &&
-                           Q_Parametros.value(QStringLiteral("utiliza_quebra_frio_expedicao")).toInt() == 1) ||
-                          (m_list.versao_controle_estoque == 2 && v_confirma_peso_expedicao == 1);
-    // 28
-    nomeTerminal = m_session.services.workstationName();
+        controls.setEnabled(ctl::B_Confirma, false);
+    controls.setVisible(ctl::pnlEstorno, false);
 
-    controls.setText(QStringLiteral("F_ExpedicaoNovoDetalhe"),
-                     Estorno ? QStringLiteral("Detalhes do Estorno") : QStringLiteral("Detalhes da Expedição"));
-    controls.setText(QStringLiteral("B_Processo"), Estorno ? QStringLiteral("E&xpedir") : QStringLiteral("E&stornar"));
+    controls.setText(ctl::F_ExpedicaoNovoDetalhe,
+                     estorno() ? QStringLiteral("Detalhes do Estorno") : QStringLiteral("Detalhes da Expedição"));
+    controls.setText(ctl::B_Processo, estorno() ? QStringLiteral("E&xpedir") : QStringLiteral("E&stornar"));
     refreshTotals();
+}
+
+void ShippingDetail::selecionaLinhaProducao(qint64 idLinhaProducao)
+{
+    if (Q_LinhaProducao.isOpen())
+        Q_LinhaProducao.locate(QStringLiteral("id_linha_producao"), idLinhaProducao);
 }
 
 void ShippingDetail::applyLayoutByShippingKind()
 {
     const bool weighs = tipoExpedicao() != QLatin1String("L");
-    for (const char* c : kWeighingPanel)
-        controls.setVisible(name(c), weighs);
+    for (const QString* c : kWeighingPanel)
+        controls.setVisible(*c, weighs);
     if (weighs) {
-        for (const char* c : kWeighingLocked)
-            controls.setEnabled(name(c), false);
-        controls.setHeight(QStringLiteral("Panel2"), 153);
-        if (m_list.versao_controle_estoque == 2) {
-            controls.setChecked(QStringLiteral("rbEmbarqueLeitor"), true);
-            controls.setChecked(QStringLiteral("rbEmbarqueBalanca"), false);
-            controls.setVisible(QStringLiteral("rbEmbarqueLeitor"), false);
-            controls.setVisible(QStringLiteral("rbEmbarqueBalanca"), false);
-            controls.setText(QStringLiteral("gbModo"), QString());
-            controls.setVisible(QStringLiteral("gbModo"), false); // nothing left in it
+        for (const QString* c : kWeighingLocked)
+            controls.setEnabled(*c, false);
+        controls.setHeight(ctl::Panel2, 153);
+        if (m_estacao.versaoControleEstoque == 2) {
+            controls.setChecked(ctl::rbEmbarqueLeitor, true);
+            controls.setChecked(ctl::rbEmbarqueBalanca, false);
+            controls.setVisible(ctl::rbEmbarqueLeitor, false);
+            controls.setVisible(ctl::rbEmbarqueBalanca, false);
+            controls.setText(ctl::gbModo, QString());
+            controls.setVisible(ctl::gbModo, false); // nothing left in it
         } else {
-            controls.setVisible(QStringLiteral("rbEmbarqueLeitor"), true);
-            controls.setVisible(QStringLiteral("rbEmbarqueBalanca"), true);
+            controls.setVisible(ctl::rbEmbarqueLeitor, true);
+            controls.setVisible(ctl::rbEmbarqueBalanca, true);
         }
     } else {
-        controls.setHeight(QStringLiteral("Panel2"), 92);
+        controls.setHeight(ctl::Panel2, 92);
     }
 }
 
 void ShippingDetail::applyModeControls()
 {
     if (readerMode()) {
-        controls.setEnabled(QStringLiteral("B_UltimaEtiqueta"), false);
-        controls.setVisible(QStringLiteral("cbImprimeEtqAut"), false);
-        controls.setEnabled(QStringLiteral("cbImprimeEtqAut"), false);
-        controls.setChecked(QStringLiteral("cbImprimeEtqAut"), false);
-        controls.setVisible(QStringLiteral("cbPesaAutomatico"), false);
-        controls.setVisible(QStringLiteral("cbLeituraDePallets"), true);
-        controls.setVisible(QStringLiteral("DBLookupLinhaProducao"), false);
+        controls.setEnabled(ctl::B_UltimaEtiqueta, false);
+        controls.setVisible(ctl::cbImprimeEtqAut, false);
+        controls.setEnabled(ctl::cbImprimeEtqAut, false);
+        controls.setChecked(ctl::cbImprimeEtqAut, false);
+        controls.setVisible(ctl::cbPesaAutomatico, false);
+        controls.setVisible(ctl::cbLeituraDePallets, true);
+        controls.setVisible(ctl::DBLookupLinhaProducao, false);
         applyClientLabelRule();
     } else {
-        controls.setEnabled(QStringLiteral("B_UltimaEtiqueta"), true);
-        controls.setVisible(QStringLiteral("cbImprimeEtqAut"), true);
-        controls.setEnabled(QStringLiteral("cbImprimeEtqAut"), false);
-        controls.setVisible(QStringLiteral("cbPesaAutomatico"), true);
-        controls.setVisible(QStringLiteral("cbLeituraDePallets"), false);
-        controls.setVisible(QStringLiteral("cbImprimeEtiquetaCliente"), false);
-        controls.setVisible(QStringLiteral("btnEtiquetaCliente"), false);
-        controls.setVisible(QStringLiteral("DBLookupLinhaProducao"), true);
+        controls.setEnabled(ctl::B_UltimaEtiqueta, true);
+        controls.setVisible(ctl::cbImprimeEtqAut, true);
+        controls.setEnabled(ctl::cbImprimeEtqAut, false);
+        controls.setVisible(ctl::cbPesaAutomatico, true);
+        controls.setVisible(ctl::cbLeituraDePallets, false);
+        controls.setVisible(ctl::cbImprimeEtiquetaCliente, false);
+        controls.setVisible(ctl::btnEtiquetaCliente, false);
+        controls.setVisible(ctl::DBLookupLinhaProducao, true);
         if (Q_LinhaProducao.rowCount() == 0)
-            message(QStringLiteral("\r\nUsuário sem permissão nas Linhas de Produção do Tipo Tendal! "), 20, false);
+            message(QStringLiteral("\r\nUsuário sem permissão nas Linhas de Produção do Tipo Tendal! "), 20, true);
     }
 }
 
@@ -322,21 +357,22 @@ void ShippingDetail::applyClientLabelRule()
                                 : QString();
     const bool clienteTemLayout = !pedido("layout_etq_cliente_expedicao").isNull();
     const bool visivel = (!layoutParametro.isNull() && imprime != QLatin1String("N")) || clienteTemLayout;
-    for (const char* c : {"cbImprimeEtiquetaCliente", "btnEtiquetaCliente"})
-        controls.setVisible(name(c), visivel);
-    controls.setChecked(QStringLiteral("cbImprimeEtiquetaCliente"),
+    controls.setVisible(ctl::cbImprimeEtiquetaCliente, visivel);
+    controls.setVisible(ctl::btnEtiquetaCliente, visivel);
+    controls.setChecked(ctl::cbImprimeEtiquetaCliente,
                         (!layoutParametro.isNull() && imprime == QLatin1String("U")) || clienteTemLayout);
-    controls.setEnabled(QStringLiteral("cbImprimeEtiquetaCliente"), imprime == QLatin1String("U"));
+    controls.setEnabled(ctl::cbImprimeEtiquetaCliente, imprime == QLatin1String("U"));
 }
 
 // --- Orders, items, composition ---
 
 void ShippingDetail::openItens()
 {
-    if (LendoMultiplasEtiquetas || vLendoPalletTendal)
+    if (lendoUnidade())
         return;
-    if (filtraTipoEmbarque == 1)
-        localItens = !readerMode() ? QVariant(2) : m_list.versao_controle_estoque == 2 ? QVariant() : QVariant(1);
+    QVariant& localItens = selecao.localItens;
+    if (m_estacao.filtraTipoEmbarque == 1)
+        localItens = !readerMode() ? QVariant(2) : m_estacao.versaoControleEstoque == 2 ? QVariant() : QVariant(1);
     // The same order read again keeps its item under the cursor.
     const QVariant sequencialPedido = pedido("sequencial_pedido");
     const bool mesmoPedido = Q_Itens.isOpen() &&
@@ -362,22 +398,21 @@ void ShippingDetail::refreshTotals()
 {
     Q_Totalizacao_Romaneio.setParam(QStringLiteral("SEQUENCIAL_ROMANEIO"), sequencialRomaneio());
     Q_Totalizacao_Romaneio.setParam(QStringLiteral("imprime_peso_bruto_romaneio"),
-                                    listParametro("imprime_peso_bruto_romaneio").toInt());
+                                    m_estacao.imprimePesoBrutoRomaneio ? 1 : 0);
     Q_Totalizacao_Romaneio.open();
 }
 
 void ShippingDetail::Q_PedidosAfterScroll()
 {
-    remessaArmazenagem = pedido("remessa_armazenagem").toInt() != 0;
-    controls.setVisible(QStringLiteral("pnlArquivoArmazem"),
-                        listParametro("utiliza_remessa_armazenagem").toInt() == 1 && !remessaArmazenagem);
+    selecao.remessaArmazenagem = pedido("remessa_armazenagem").toInt() != 0;
+    controls.setVisible(ctl::pnlArquivoArmazem, m_estacao.remessaArmazenagem && !selecao.remessaArmazenagem);
 
     if (Q_Pedidos.currentRow() < 0) {
         Q_Itens.close();
         Q_Composicao.close();
         return;
     }
-    if (Estorno) {
+    if (estorno()) {
         openItens();
     } else {
         const bool consistencia = pedido("gera_consistencia_entrada").toInt() != 0;
@@ -389,8 +424,8 @@ void ShippingDetail::Q_PedidosAfterScroll()
                          {{"CGC", pedido("cgc")}})
                  .isNull();
         if (consistencia && !empresaDoCliente) {
-            controls.setEnabled(QStringLiteral("rbEmbarqueLeitor"), false);
-            controls.setEnabled(QStringLiteral("rbEmbarqueBalanca"), false);
+            controls.setEnabled(ctl::rbEmbarqueLeitor, false);
+            controls.setEnabled(ctl::rbEmbarqueBalanca, false);
             seam::showError(
                 m_session.ui.dialogs,
                 QStringLiteral("A categoria do pedido está marcada para gerar as consistências de entrada e "
@@ -399,29 +434,30 @@ void ShippingDetail::Q_PedidosAfterScroll()
             return;
         }
         openItens();
-        controls.setEnabled(QStringLiteral("rbEmbarqueLeitor"), true);
-        controls.setEnabled(QStringLiteral("rbEmbarqueBalanca"), true);
+        controls.setEnabled(ctl::rbEmbarqueLeitor, true);
+        controls.setEnabled(ctl::rbEmbarqueBalanca, true);
     }
 
     // Reopened items show their product themselves.
-    if (LendoMultiplasEtiquetas || vLendoPalletTendal)
+    if (lendoUnidade())
         showSelectedProduct();
 
     const bool aberto = pedido("situacao").toString() == QLatin1String("A");
     if (!aberto) {
-        for (const char* c : {"gbModo", "cbLeituraDePallets", "B_Confirma", "EditCodBarra", "B_Encerra", "B_Manual"})
-            controls.setEnabled(name(c), false);
+        for (const QString* c : {&ctl::gbModo, &ctl::cbLeituraDePallets, &ctl::B_Confirma, &ctl::EditCodBarra,
+                                 &ctl::B_Encerra, &ctl::B_Manual})
+            controls.setEnabled(*c, false);
     } else {
-        controls.setEnabled(QStringLiteral("gbModo"), true);
-        controls.setEnabled(QStringLiteral("cbLeituraDePallets"), true);
-        controls.setEnabled(QStringLiteral("B_Confirma"), readerMode());
-        if (permiteCodBarManual)
-            controls.setEnabled(QStringLiteral("EditCodBarra"), true);
-        controls.setEnabled(QStringLiteral("B_Encerra"), V_ENCERRAR_ITEM_EXPEDICAO != 0);
-        controls.setEnabled(QStringLiteral("B_Manual"), true);
+        controls.setEnabled(ctl::gbModo, true);
+        controls.setEnabled(ctl::cbLeituraDePallets, true);
+        controls.setEnabled(ctl::B_Confirma, readerMode());
+        if (permissoes.codBarManual)
+            controls.setEnabled(ctl::EditCodBarra, true);
+        controls.setEnabled(ctl::B_Encerra, permissoes.encerraItem);
+        controls.setEnabled(ctl::B_Manual, true);
     }
-    if (!Estorno && controls.visible(QStringLiteral("panel_liberarfaturamento")))
-        controls.setEnabled(QStringLiteral("b_liberar_faturamento"),
+    if (!estorno() && controls.visible(ctl::panel_liberarfaturamento))
+        controls.setEnabled(ctl::b_liberar_faturamento,
                             pedido("itens_expedido").toInt() != 0 && pedido("expedido").toInt() == 0);
     if (readerMode())
         applyClientLabelRule();
@@ -430,24 +466,26 @@ void ShippingDetail::Q_PedidosAfterScroll()
 void ShippingDetail::Q_ItensAfterScroll()
 {
     if (Q_Itens.currentRow() < 0) {
-        controls.setEnabled(QStringLiteral("b_detalhe"), false);
-        controls.setVisible(QStringLiteral("GB_Composicao"), false);
+        controls.setEnabled(ctl::b_detalhe, false);
+        controls.setVisible(ctl::GB_Composicao, false);
         Q_Composicao.close();
         return;
     }
-    controls.setEnabled(QStringLiteral("b_detalhe"), item("tem_item_lote").toInt() > 0);
+    controls.setEnabled(ctl::b_detalhe, item("tem_item_lote").toInt() > 0);
     const bool composicao = item("composicao").toInt() > 0;
-    controls.setVisible(QStringLiteral("GB_Composicao"), composicao);
-    vComposicaoCapote = item("capote").toInt() > 0;
-    if ((composicao || vComposicaoCapote) && !LendoMultiplasEtiquetas && !vLendoPalletTendal) {
+    controls.setVisible(ctl::GB_Composicao, composicao);
+    selecao.composicao = composicao;
+    selecao.composicaoCapote = item("capote").toInt() > 0;
+    if ((composicao || selecao.composicaoCapote) && !lendoUnidade()) {
         Q_Composicao.setParam(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), item("sequencial_item_pedido"));
         Q_Composicao.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa());
         Q_Composicao.open();
-        if (!CodigoComposicao.isEmpty() && Q_Composicao.locate(QStringLiteral("codigo_produto"), CodigoComposicao) &&
+        if (!selecao.codigoComposicao.isEmpty() &&
+            Q_Composicao.locate(QStringLiteral("codigo_produto"), selecao.codigoComposicao) &&
             Q_Composicao.value(QStringLiteral("expedido")).toInt() == 1)
             Q_Composicao.first();
         if (!readerMode() && focus)
-            focus(QStringLiteral("DBGrid3"));
+            focus(ctl::DBGrid3);
     } else {
         Q_Composicao.close();
     }
@@ -456,32 +494,43 @@ void ShippingDetail::Q_ItensAfterScroll()
 
 void ShippingDetail::showSelectedProduct()
 {
-    const bool fromComposition = (controls.visible(QStringLiteral("GB_Composicao")) || vComposicaoCapote) &&
-                                 Q_Composicao.isOpen() && Q_Composicao.currentRow() >= 0;
+    const bool fromComposition =
+        (selecao.composicao || selecao.composicaoCapote) && Q_Composicao.isOpen() && Q_Composicao.currentRow() >= 0;
     const Dataset& source = fromComposition ? Q_Composicao : Q_Itens;
     if (source.currentRow() < 0)
         return;
-    controls.setText(QStringLiteral("Label18"), source.value(QStringLiteral("descricao")).toString());
-    controls.setText(QStringLiteral("NumEdit3"), source.value(QStringLiteral("codigo_produto")).toString());
+    controls.setText(ctl::Label18, source.value(QStringLiteral("descricao")).toString());
+    controls.setText(ctl::NumEdit3, source.value(QStringLiteral("codigo_produto")).toString());
     NumEdit3Exit(true);
 }
 
 // --- Product selection ---
 
+void ShippingDetail::defineTara(double tara)
+{
+    pesagem.tara = tara;
+    controls.setText(ctl::NumEdit2, QString::number(tara, 'f', 3));
+}
+
+bool ShippingDetail::taraFixa() const
+{
+    return pesagem.tara != 0 && controls.checked(ctl::chktarafixa);
+}
+
 void ShippingDetail::setTaraFromProduct()
 {
-    const double pecas = qMax(1.0, controls.text(QStringLiteral("NumEdit4")).toDouble());
+    const double pecas = qMax(1.0, pesagem.pecas);
     const QVariant tara =
         m_session.db.scalar(QStringLiteral("SELECT ZARLO_VEN.PESO_BRUTO_PRODUTO(:P::bigint, 0, :Q::numeric)"),
                             {{"P", Q_DetalhesProduto.value(QStringLiteral("sequencial_produto"))}, {"Q", pecas}});
-    controls.setText(QStringLiteral("NumEdit2"), QString::number(tara.toDouble(), 'f', 3));
+    defineTara(tara.toDouble());
 }
 
 void ShippingDetail::NumEdit3Exit(bool fromItems)
 {
     if (!fromItems && focus)
         focus(QString());
-    const QString produto = controls.text(QStringLiteral("NumEdit3")).trimmed();
+    const QString produto = controls.text(ctl::NumEdit3).trimmed();
     Q_DetalhesProduto.setParam(QStringLiteral("CODIGO_PRODUTO"), produto);
     Q_DetalhesProduto.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa());
     Q_DetalhesProduto.open();
@@ -490,146 +539,155 @@ void ShippingDetail::NumEdit3Exit(bool fromItems)
     const bool semEtiqueta = detalhe("produto_sem_etiqueta").toInt() == 1;
 
     // The barcode field, for products with label.
-    if (!semEtiqueta || !controls.visible(QStringLiteral("Panel5"))) {
+    if (!semEtiqueta || !controls.visible(ctl::Panel5)) {
         const bool campo = tipoLeitor() != QLatin1String("S") && readerMode();
-        controls.setVisible(QStringLiteral("LabelCodBarra"), campo);
-        controls.setVisible(QStringLiteral("EditCodBarra"), campo);
+        controls.setVisible(ctl::LabelCodBarra, campo);
+        controls.setVisible(ctl::EditCodBarra, campo);
     } else {
-        controls.setVisible(QStringLiteral("LabelCodBarra"), false);
-        controls.setVisible(QStringLiteral("EditCodBarra"), false);
-        controls.setChecked(QStringLiteral("cbLeituraDePallets"), false);
-        controls.setVisible(QStringLiteral("cbLeituraDePallets"), false);
+        controls.setVisible(ctl::LabelCodBarra, false);
+        controls.setVisible(ctl::EditCodBarra, false);
+        controls.setChecked(ctl::cbLeituraDePallets, false);
+        controls.setVisible(ctl::cbLeituraDePallets, false);
     }
 
     const bool produtoDado = !produto.isEmpty() && produto != QLatin1String("0");
-    const bool rastreabilidade = controls.visible(QStringLiteral("panel_rastreabilidade"));
-    const int manterF4 = Q_Parametro_Venda.rowCount() > 0
-                             ? Q_Parametro_Venda.value(QStringLiteral("manter_marcado_f4_expedicao")).toInt()
-                             : 0;
+    const bool rastreabilidade = controls.visible(ctl::panel_rastreabilidade);
+    const bool manterF4 = m_estacao.manterMarcadoF4;
     if (produtoDado && !readerMode()) {
         if (rastreabilidade) {
             if (detalhe("permite_tendal").toInt() != 1 && !semEtiqueta) {
-                controls.setChecked(QStringLiteral("CheckBox_LerEtiqueta"), true);
-                controls.setEnabled(QStringLiteral("CheckBox_LerEtiqueta"), false);
+                controls.setChecked(ctl::CheckBox_LerEtiqueta, true);
+                controls.setEnabled(ctl::CheckBox_LerEtiqueta, false);
             } else {
-                if (manterF4 <= 0)
-                    controls.setChecked(QStringLiteral("CheckBox_LerEtiqueta"), false);
-                controls.setEnabled(QStringLiteral("CheckBox_LerEtiqueta"), true);
+                if (!manterF4)
+                    controls.setChecked(ctl::CheckBox_LerEtiqueta, false);
+                controls.setEnabled(ctl::CheckBox_LerEtiqueta, true);
             }
         }
         if (!existe) {
             seam::showError(m_session.ui.dialogs, QStringLiteral("Produto Inexistente!"));
             if (focus)
-                focus(QStringLiteral("NumEdit3"));
+                focus(ctl::NumEdit3);
             return;
         }
         if (detalhe("origem").toString() != QLatin1String("T")) {
             message(QStringLiteral("Este Produto não pertence à uma Linha de Produto \"Tendal\"!"), 26, true);
-            controls.setText(QStringLiteral("NumEdit3"), QString());
+            controls.setText(ctl::NumEdit3, QString());
             return;
         }
         if (detalhe("origem_linha_tendal").toString() != QLatin1String("T")) {
             message(QStringLiteral("A Linha deste Produto não pertence a uma \"Origem\" do tipo Tendal.\r"
                                    "Verifique o cadastro de Linhas!"),
                     24, true);
-            controls.setText(QStringLiteral("NumEdit3"), QString());
+            controls.setText(ctl::NumEdit3, QString());
             return;
         }
-        if (produto != old_produto) {
-            controls.setText(QStringLiteral("Label18"), detalhe("descricao").toString());
+        if (produto != pesagem.produtoAnterior) {
+            controls.setText(ctl::Label18, detalhe("descricao").toString());
             const double pesoBruto = detalhe("peso_bruto").toDouble();
-            if (metodo == QLatin1String("METODO_E") || metodo == QLatin1String("METODO_J")) {
-                peso_maximo = 99999999999.0;
-                peso_minimo = 1;
+            if (m_estacao.metodo == QLatin1String("METODO_E") || m_estacao.metodo == QLatin1String("METODO_J")) {
+                pesagem.pesoMaximo = 99999999999.0;
+                pesagem.pesoMinimo = 1;
             } else {
-                peso_maximo = pesoBruto * xquantidade * 1.6;
-                peso_minimo = pesoBruto * xquantidade * 0.4;
+                pesagem.pesoMaximo = pesoBruto * pesagem.pecas * 1.6;
+                pesagem.pesoMinimo = pesoBruto * pesagem.pecas * 0.4;
             }
-            const bool taraFixa = controls.text(QStringLiteral("NumEdit2")).toDouble() != 0 &&
-                                  controls.checked(QStringLiteral("chktarafixa"));
-            if (!taraFixa)
+            if (!taraFixa())
                 setTaraFromProduct();
             if (semEtiqueta) {
-                const QString imprime =
-                    Q_Parametro_Venda.rowCount() > 0
-                        ? Q_Parametro_Venda.value(QStringLiteral("imprime_etq_cliente_expedicao")).toString()
-                        : QString();
+                const QString& imprime = m_estacao.imprimeEtiquetaCliente;
                 if (imprime == QLatin1String("N")) {
-                    controls.setChecked(QStringLiteral("cbImprimeEtqAut"), false);
-                    controls.setEnabled(QStringLiteral("cbImprimeEtqAut"), false);
+                    controls.setChecked(ctl::cbImprimeEtqAut, false);
+                    controls.setEnabled(ctl::cbImprimeEtqAut, false);
                 } else if (imprime == QLatin1String("U")) {
-                    controls.setChecked(QStringLiteral("cbImprimeEtqAut"), true);
-                    controls.setEnabled(QStringLiteral("cbImprimeEtqAut"), true);
+                    controls.setChecked(ctl::cbImprimeEtqAut, true);
+                    controls.setEnabled(ctl::cbImprimeEtqAut, true);
                 } else if (imprime == QLatin1String("P")) {
-                    controls.setEnabled(QStringLiteral("cbImprimeEtqAut"), false);
-                    controls.setChecked(QStringLiteral("cbImprimeEtqAut"), detalhe("emitir_etiqueta").toInt() == 1);
+                    controls.setEnabled(ctl::cbImprimeEtqAut, false);
+                    controls.setChecked(ctl::cbImprimeEtqAut, detalhe("emitir_etiqueta").toInt() == 1);
                 }
             } else {
-                controls.setEnabled(QStringLiteral("cbImprimeEtqAut"), true);
-                controls.setVisible(QStringLiteral("cbImprimeEtqAut"), true);
+                controls.setEnabled(ctl::cbImprimeEtqAut, true);
+                controls.setVisible(ctl::cbImprimeEtqAut, true);
             }
         }
     } else {
-        controls.setText(QStringLiteral("Label18"), QString());
-        if (controls.text(QStringLiteral("NumEdit4")).toDouble() == 0)
-            controls.setText(QStringLiteral("NumEdit4"), QStringLiteral("1"));
-        if (m_list.versao_controle_estoque == 2 && produtoDado) {
-            controls.setText(QStringLiteral("Label18"), detalhe("descricao").toString());
+        controls.setText(ctl::Label18, QString());
+        if (pesagem.pecas == 0) {
+            pesagem.pecas = 1;
+            controls.setText(ctl::NumEdit4, QStringLiteral("1"));
+        }
+        if (m_estacao.versaoControleEstoque == 2 && produtoDado) {
+            controls.setText(ctl::Label18, detalhe("descricao").toString());
             if (detalhe("permite_tendal").toInt() == 1) {
-                if (manterF4 <= 0)
-                    controls.setChecked(QStringLiteral("CheckBox_LerEtiqueta"), false);
-                controls.setEnabled(QStringLiteral("CheckBox_LerEtiqueta"), true);
+                if (!manterF4)
+                    controls.setChecked(ctl::CheckBox_LerEtiqueta, false);
+                controls.setEnabled(ctl::CheckBox_LerEtiqueta, true);
             }
-            const bool taraFixa = controls.text(QStringLiteral("NumEdit2")).toDouble() != 0 &&
-                                  controls.checked(QStringLiteral("chktarafixa"));
-            if (!taraFixa) {
-                if (v_confirma_peso_expedicao == 1 &&
+            if (!taraFixa()) {
+                if (pesagem.confirmaPeso &&
                     (detalhe("tipo_classificacao").toString() == QLatin1String("CCO") || semEtiqueta) && existe)
                     setTaraFromProduct();
                 else
-                    controls.setText(QStringLiteral("NumEdit2"), QStringLiteral("0"));
+                    defineTara(0);
             }
         }
     }
-    if (produtoDado && m_list.versao_controle_estoque != 2) {
-        const bool rast = Q_Parametro_Venda.rowCount() > 0 &&
-                          Q_Parametro_Venda.value(QStringLiteral("utiliza_etiqueta_rast")).toInt() == 1 &&
-                          m_list.versao_controle_estoque == 1 && !readerMode();
-        controls.setVisible(QStringLiteral("panel_rastreabilidade"),
-                            rast && detalhe("exige_expedir_todas_etiquetas").toInt() != 1);
+    if (produtoDado && m_estacao.versaoControleEstoque != 2) {
+        const bool rast = m_estacao.etiquetaRastreabilidade && m_estacao.versaoControleEstoque == 1 && !readerMode();
+        controls.setVisible(ctl::panel_rastreabilidade, rast && detalhe("exige_expedir_todas_etiquetas").toInt() != 1);
     }
-    old_produto = produto;
+    pesagem.produtoAnterior = produto;
 }
 
 void ShippingDetail::NumEdit1Exit()
 {
-    const QString lote = controls.text(QStringLiteral("NumEdit1")).trimmed();
+    const QString lote = controls.text(ctl::NumEdit1).trimmed();
     if (lote.isEmpty() || lote == QLatin1String("0"))
         return;
     const QVariant found =
         m_session.db.scalar(detailsql::kParametroLote, {{"CODIGO_EMPRESA", codigoEmpresa()}, {"NUMERO_LOTE", lote}});
     if (found.isNull()) {
         seam::showError(m_session.ui.dialogs, QStringLiteral("Lote Inválido!"));
-        if (!m_list.arquivo_balanca.isEmpty())
-            controls.setChecked(QStringLiteral("b_Liga"), false);
+        if (m_estacao.arquivoBalanca)
+            controls.setChecked(ctl::b_Liga, false);
         if (focus)
-            focus(QStringLiteral("NumEdit1"));
+            focus(ctl::NumEdit1);
     }
 }
 
 void ShippingDetail::NumEdit4Exit()
 {
-    double pecas = controls.text(QStringLiteral("NumEdit4")).toDouble();
+    // What the operator typed, taken once as a number.
+    double pecas = LabelDecoder::number(controls.text(ctl::NumEdit4).trimmed()).value_or(0);
     if (pecas == 0) {
         pecas = 1;
-        controls.setText(QStringLiteral("NumEdit4"), QStringLiteral("1"));
+        controls.setText(ctl::NumEdit4, QStringLiteral("1"));
     }
-    const bool mudou = pecas != xquantidade;
-    xquantidade = pecas;
-    const bool taraFixa =
-        controls.text(QStringLiteral("NumEdit2")).toDouble() != 0 && controls.checked(QStringLiteral("chktarafixa"));
-    if (!taraFixa && mudou && Q_DetalhesProduto.isOpen() && Q_DetalhesProduto.rowCount() > 0)
+    const bool mudou = pecas != pesagem.pecas;
+    pesagem.pecas = pecas;
+    if (!taraFixa() && mudou && Q_DetalhesProduto.isOpen() && Q_DetalhesProduto.rowCount() > 0)
         setTaraFromProduct();
+}
+
+void ShippingDetail::NumEdit2Exit()
+{
+    // What the operator typed, taken once as a number; the weighing and the
+    // recording use this value.
+    pesagem.tara = LabelDecoder::number(controls.text(ctl::NumEdit2).trimmed()).value_or(0);
+}
+
+void ShippingDetail::alternaDataAbate()
+{
+    const bool carcaca =
+        Q_DetalhesProduto.isOpen() && Q_DetalhesProduto.rowCount() > 0 &&
+        Q_DetalhesProduto.value(QStringLiteral("tipo_classificacao")).toString() == QLatin1String("CCO");
+    if (!m_estacao.solicitaDataAbate || m_estacao.tipoExpedicao != QLatin1String("B") || !carcaca)
+        return;
+    const bool on = !controls.enabled(ctl::DateEditAbate);
+    if (on)
+        pesagem.dataAbate = m_session.services.serverDateTime().date();
+    controls.setEnabled(ctl::DateEditAbate, on);
 }
 
 // --- Billing release ---
@@ -649,30 +707,6 @@ void ShippingDetail::b_liberar_faturamentoClick()
     Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), sequencialPedido);
     if (pedido("expedido").toInt() == 1 && row + 1 < Q_Pedidos.rowCount())
         Q_Pedidos.setCurrentRow(row + 1);
-    if (!afterScrollOnSignal)
-        Q_PedidosAfterScroll();
-}
-
-// --- After an accepted label ---
-
-void ShippingDetail::etiquetaAceita(bool skipMove)
-{
-    ++contador_caixas;
-    controls.setText(QStringLiteral("LabelContador"), QString::asprintf("%06d", contador_caixas));
-    controls.setVisible(QStringLiteral("pnlEtiquetaExpedida"), true);
-    if (skipMove)
-        return;
-    const QVariant sequencialPedido = pedido("sequencial_pedido");
-    const int row = Q_Pedidos.currentRow();
-    Q_Pedidos.refresh();
-    if (!Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), sequencialPedido))
-        return;
-    if (pedido("pedidos").toInt() > 0 && pedido("expedidos").toInt() >= pedido("pedidos").toInt() &&
-        row + 1 < Q_Pedidos.rowCount()) {
-        Q_Pedidos.setCurrentRow(Q_Pedidos.currentRow() + 1);
-        if (orderCompleted)
-            orderCompleted();
-    }
     if (!afterScrollOnSignal)
         Q_PedidosAfterScroll();
 }

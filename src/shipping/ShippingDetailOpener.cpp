@@ -10,7 +10,7 @@
 void openShippingDetail(ManifestList& list)
 {
     const auto detalhe = std::make_unique<TF_ExpedicaoNovoDetalhe>(list);
-    detalhe->Estorno = false;
+    detalhe->detail().processo = Processo::Expedicao;
     // "I&mpressora": the label printer port of this manifest screen.
     detalhe->actions.insert(QStringLiteral("b_impressora"), [&list, form = detalhe.get()] {
         openImpressora(list.session(), list.porta_impressora, list.moduleWorkingFolder(), form);

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 
@@ -43,19 +45,23 @@ QString units(const QVariant& v)
 } // namespace
 
 TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* parent)
-    : TF_Single_Form(list.session(), parent), Estorno(m_detail.Estorno), m_detail(list), m_regras(m_detail),
-      m_reading(m_detail, standardReadingScreens())
+    : TF_Single_Form(list.session(), parent), m_detail(list), m_regras(list.session().db),
+      m_reading(m_detail.servicosLeitura(), standardReadingScreens())
 {
     build();
     m_detail.mensagens.openLabelDetails = openLabelDetailsWindow;
     m_binder = new ControlBinder(m_detail.controls, *this);
     m_detail.focus = [this](const QString& name) { focusControl(name); };
-    m_detail.orderCompleted = [this] { session().ui.sounds.beep(); };
     m_detail.afterScrollOnSignal = true; // connectHandlers() follows the datasets
-    m_detail.readingChain = &m_reading;
+    m_detail.leitor = &m_reading;
     m_reading.setRules(&m_regras);
-    m_reading.etiquetaAceita = [this](bool mantemPedido) { etiquetaAceita(mantemPedido); };
-    m_reading.atualizaTela = [this] { showTotals(); };
+    // The accepted-label panel goes after its three seconds; the totals
+    // follow every reading.
+    m_detail.leituraAplicada = [this](const ReadingOutcome& outcome) {
+        if (outcome.gravou())
+            TimerEtiquetaLida->start();
+        showTotals();
+    };
 
     TimerLeitorUSB = new QTimer(this);
     TimerLeitorUSB->setObjectName(QStringLiteral("TimerLeitorUSB"));
@@ -96,12 +102,12 @@ void TF_ExpedicaoNovoDetalhe::connectHandlers()
     connect(TimerLeitorUSB, &QTimer::timeout, this, guarded(&TF_ExpedicaoNovoDetalhe::TimerLeitorUSBTimer));
     connect(TimerEtiquetaLida, &QTimer::timeout, this, guarded(&TF_ExpedicaoNovoDetalhe::TimerEtiquetaLidaTimer));
     connect(TmrPesoConfirmado, &QTimer::timeout, this,
-            [this] { m_detail.controls.setVisible(QStringLiteral("LabelPesoConfirmado"), false); });
+            [this] { m_detail.controls.setVisible(ctl::LabelPesoConfirmado, false); });
     // The next code typed hides the accepted-label panel; the field emptied
     // after a reading does not.
     connect(EditCodBarra, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
-            m_detail.controls.setVisible(QStringLiteral("pnlEtiquetaExpedida"), false);
+            m_detail.controls.setVisible(ctl::pnlEtiquetaExpedida, false);
     });
     connect(EditCodBarra, &QLineEdit::editingFinished, this, &TF_ExpedicaoNovoDetalhe::EditCodBarraExit);
     EditCodBarra->installEventFilter(this);
@@ -135,6 +141,15 @@ void TF_ExpedicaoNovoDetalhe::connectHandlers()
             [this] { errors::guard([this] { m_detail.NumEdit1Exit(); }); });
     connect(NumEdit4, &QLineEdit::editingFinished, this,
             [this] { errors::guard([this] { m_detail.NumEdit4Exit(); }); });
+    connect(NumEdit2, &QLineEdit::editingFinished, this,
+            [this] { errors::guard([this] { m_detail.NumEdit2Exit(); }); });
+    connect(DateEditAbate, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_detail.defineDataAbate(d); });
+    connect(DBLookupLinhaProducao, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            errors::guard([this, index] {
+                m_detail.selecionaLinhaProducao(DBLookupLinhaProducao->itemData(index).toLongLong());
+            });
+    });
 
     // The buttons whose work is done elsewhere (reading, weighing, closing,
     // reversal, client labels, devices, stoppages, warehouse file).
@@ -175,8 +190,24 @@ void TF_ExpedicaoNovoDetalhe::showEvent(QShowEvent* event)
         LabelPlaca->setText(r.value(QStringLiteral("placa_veiculo")).toString());
     }
     errors::guard([this] { m_detail.FormShow(); });
+    fillProductionLines();
     showTotals();
     EditCodBarra->setFocus();
+}
+
+void TF_ExpedicaoNovoDetalhe::fillProductionLines()
+{
+    // The lines the user weighs on, the detail's selected one current.
+    const Dataset& linhas = m_detail.Q_LinhaProducao;
+    const QSignalBlocker quiet(DBLookupLinhaProducao);
+    DBLookupLinhaProducao->clear();
+    if (!linhas.isOpen())
+        return;
+    const int descricao = linhas.fieldIndex(QStringLiteral("descricao"));
+    const int id = linhas.fieldIndex(QStringLiteral("id_linha_producao"));
+    for (int row = 0; row < linhas.rowCount(); ++row)
+        DBLookupLinhaProducao->addItem(linhas.value(row, descricao).toString(), linhas.value(row, id));
+    DBLookupLinhaProducao->setCurrentIndex(linhas.currentRow());
 }
 
 void TF_ExpedicaoNovoDetalhe::closeEvent(QCloseEvent* event)
@@ -235,7 +266,7 @@ void TF_ExpedicaoNovoDetalhe::EditCodBarraKeyPress()
 {
     // A reader types a whole label and its Enter within the guard's time; a
     // hand on the keyboard does not.
-    if (!m_detail.permiteCodBarManual && !TimerLeitorUSB->isActive())
+    if (!m_detail.permissoes.codBarManual && !TimerLeitorUSB->isActive())
         TimerLeitorUSB->start();
 }
 
@@ -263,7 +294,7 @@ void TF_ExpedicaoNovoDetalhe::TimerLeitorUSBTimer()
 void TF_ExpedicaoNovoDetalhe::TimerEtiquetaLidaTimer()
 {
     TimerEtiquetaLida->stop();
-    m_detail.controls.setVisible(QStringLiteral("pnlEtiquetaExpedida"), false);
+    m_detail.controls.setVisible(ctl::pnlEtiquetaExpedida, false);
 }
 
 bool TF_ExpedicaoNovoDetalhe::eventFilter(QObject* watched, QEvent* event)
@@ -273,7 +304,7 @@ bool TF_ExpedicaoNovoDetalhe::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool copy = key->matches(QKeySequence::Copy);
         const bool paste = key->matches(QKeySequence::Paste);
-        if ((copy || paste) && !m_detail.permiteCodBarManual) {
+        if ((copy || paste) && !m_detail.permissoes.codBarManual) {
             if (event->type() == QEvent::KeyPress) {
                 QApplication::clipboard()->clear();
                 if (paste)
@@ -296,7 +327,7 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(int key, Qt::KeyboardModifiers modifie
     ControlModel& c = m_detail.controls;
     const auto toggle = [&](QCheckBox* box) { box->setChecked(!box->isChecked()); };
     if (key == Qt::Key_E && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        if (!m_detail.permiteCodBarManual) {
+        if (!m_detail.permissoes.codBarManual) {
             m_detail.mensagens.MostraMensagem(QStringLiteral("Atenção! Usuário sem permissão para Expedição Manual!!"),
                                               18);
             return;
@@ -313,26 +344,25 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(int key, Qt::KeyboardModifiers modifie
         }
         if (processaPacote)
             processaPacote(typed);
+        else
+            m_detail.mensagens.MostraMensagem(
+                QStringLiteral("A leitura pelo leitor serial não está disponível nesta tela!\rO código ") + typed +
+                    QStringLiteral(" não foi lido."),
+                20, true);
         return;
     }
     switch (key) {
     case Qt::Key_F2:
-        if (m_detail.Q_Parametro_Venda.rowCount() > 0 &&
-            m_detail.Q_Parametro_Venda.value(QStringLiteral("solicita_data_abate")).toInt() == 1 &&
-            m_detail.tipoExpedicao() == QLatin1String("B") && m_detail.Q_DetalhesProduto.rowCount() > 0 &&
-            m_detail.Q_DetalhesProduto.value(QStringLiteral("tipo_classificacao")).toString() == QLatin1String("CCO")) {
-            const bool on = !DateEditAbate->isEnabled();
-            if (on)
-                DateEditAbate->setDate(session().services.serverDateTime().date());
-            DateEditAbate->setEnabled(on);
-        }
+        m_detail.alternaDataAbate();
+        if (m_detail.pesagem.dataAbate.isValid())
+            DateEditAbate->setDate(m_detail.pesagem.dataAbate);
         break;
     case Qt::Key_F4:
         if (panel_rastreabilidade->isVisible() && CheckBox_LerEtiqueta->isEnabled())
             toggle(CheckBox_LerEtiqueta);
         break;
     case Qt::Key_F5:
-        if (B_Desativa->isVisible() && B_Confirma->isEnabled() && c.checked(QStringLiteral("LampadaConfirmacao")))
+        if (B_Desativa->isVisible() && B_Confirma->isEnabled() && c.checked(ctl::LampadaConfirmacao))
             B_Confirma->click();
         break;
     case Qt::Key_F6:
@@ -395,11 +425,8 @@ void TF_ExpedicaoNovoDetalhe::B_EstoqueFisicoClick()
     const QVariant sequencialProduto =
         session().services.lookupValue(QStringLiteral("ZARLO_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"),
                                        QStringLiteral("CODIGO_PRODUTO"), produto);
-    const int almoxarifado = m_detail.Q_Parametro_Venda.rowCount() > 0
-                                 ? m_detail.Q_Parametro_Venda.value(QStringLiteral("almoxarifado_padrao")).toInt()
-                                 : 0;
-    TF_ConsultaEstoqueFisico estoque(session(), session().services.serverDateTime().date(), almoxarifado,
-                                     sequencialProduto.toLongLong(), this);
+    TF_ConsultaEstoqueFisico estoque(session(), session().services.serverDateTime().date(),
+                                     m_detail.estacao().almoxarifadoPadrao, sequencialProduto.toLongLong(), this);
     estoque.showModal();
 }
 
@@ -416,27 +443,22 @@ void TF_ExpedicaoNovoDetalhe::b_liberar_faturamentoClick()
 
 void TF_ExpedicaoNovoDetalhe::B_ManualClick()
 {
-    if (!m_detail.permiteCodBarManual) {
+    if (!m_detail.permissoes.codBarManual) {
         seam::inform(
             session().ui.dialogs,
             QStringLiteral("Atenção! O Usuário não tem permissão para informar Manualmente o Código de Barras"));
         return;
     }
-    if (NumEdit4->text().toDouble() == 0)
-        NumEdit4->setText(QStringLiteral("1"));
-    m_detail.ExpedicaoManual = true;
+    if (m_detail.pesagem.pecas <= 0) {
+        m_detail.pesagem.pecas = 1;
+        m_detail.controls.setText(ctl::NumEdit4, QStringLiteral("1"));
+    }
+    // The manual shipping screen's labels are read as typed, with its pieces.
+    m_detail.modo = ReadingMode::Manual;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_detail.ExpedicaoManual};
-    if (const auto action = actions.value(QStringLiteral("B_Manual")))
+        ReadingMode& modo;
+        ~Done() { modo = ReadingMode::Shipping; }
+    } done{m_detail.modo};
+    if (const auto action = actions.value(ctl::B_Manual))
         action();
-}
-
-void TF_ExpedicaoNovoDetalhe::etiquetaAceita(bool mantemPedido)
-{
-    m_detail.etiquetaAceita(mantemPedido || !Edit_Carcaca->text().isEmpty());
-    session().ui.sounds.beep();
-    TimerEtiquetaLida->start();
-    showTotals();
 }

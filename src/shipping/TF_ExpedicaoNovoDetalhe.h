@@ -39,9 +39,6 @@ public:
     // The box reading the screen's codes go to.
     BoxReading& reading() { return m_reading; }
 
-    // Reversing shipped labels (true) instead of shipping them.
-    bool& Estorno;
-
     // Header and totals.
     QLabel* LabelRomaneio = nullptr;
     QLabel* LabelRegiao = nullptr;
@@ -148,14 +145,12 @@ public:
     void btnPalletsGanchosClick();
     void b_liberar_faturamentoClick();
     void B_ManualClick();
-    // After an accepted label: feedback, counter, next order (unless the
-    // order is kept, or a carcass is being read).
-    void etiquetaAceita(bool mantemPedido = false);
 
     // What the later work plugs in (reading, weighing, reversal...): the
     // buttons exist now; an action without a handler does nothing.
     QHash<QString, std::function<void()>> actions;
-    // Processes a label typed or read as if a serial reader delivered it.
+    // Processes a label typed or read as if a serial reader delivered it;
+    // without it a label typed with Ctrl+Shift+E is refused with a message.
     std::function<void(const QString&)> processaPacote;
 
 protected:
@@ -175,6 +170,7 @@ private:
     void connectHandlers();
     void showTotals();
     void focusControl(const QString& name);
+    void fillProductionLines();
 
     ShippingDetail m_detail;
     RegrasExpedicao m_regras;

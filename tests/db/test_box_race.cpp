@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <barrier>
 #include <exception>
@@ -45,7 +47,7 @@ UPDATE zarlo_ven.parametros SET ativa_controle_log_etiqueta = 0 WHERE codigo_emp
     plantrows::order(790201, 7001) + plantrows::orderItems({{79020101, 790201, 1001, 1000, 'U'}}) +
     plantrows::boxesInStock(QStringLiteral("8700000 + g"), QStringLiteral("'78' || lpad((8700000 + g)::text, 9, '0')"),
                             QStringLiteral("1001"), QStringLiteral("20 + g / 100.0"),
-                            QStringLiteral("FROM generate_series(1, 60) g"));
+                            QStringLiteral("FROM generate_series(1, 62) g"));
 
 QString boxNumber(int i)
 {
@@ -59,55 +61,83 @@ struct Outcome {
     QString error;
 };
 
-// One station: its connection, session and screen logic live in its thread.
+// One station of the dock: its connection, session and screen logic on
+// order 790201 of manifest 7001. Made, used and dropped in one thread, as a
+// connection is.
+class Station {
+public:
+    explicit Station(int index) : m_connection(QStringLiteral("estacao-%1").arg(index))
+    {
+        testdb::openHostConnection(m_connection);
+        ui.workstation.setComputerName(QStringLiteral("doca-%1").arg(index));
+        db.attach(m_connection);
+        services.setCompany(1);
+        list = std::make_unique<ManifestList>(session);
+        list->formShow();
+        list->concluido = true;
+        list->atualizaRomaneio();
+        if (!list->Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), 7001))
+            return;
+        detail = std::make_unique<ShippingDetail>(*list);
+        detail->FormCreate();
+        detail->FormShow();
+        reading = std::make_unique<BoxReading>(detail->servicosLeitura());
+        detail->leitor = reading.get();
+        ready = detail->Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 790201);
+        detail->Q_PedidosAfterScroll();
+    }
+    ~Station()
+    {
+        reading.reset();
+        detail.reset();
+        list.reset();
+        db.detach();
+        testdb::closeConnection(m_connection);
+    }
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Reads a box as the barcode field does.
+    Outcome read(const QString& numero)
+    {
+        Outcome o;
+        if (!ready) {
+            o.failed = true;
+            o.error = QStringLiteral("the station did not open the manifest");
+            return o;
+        }
+        try {
+            detail->EditCodBarraExit(numero);
+            o.gravou = detail->ultimaLeitura().gravou();
+            o.vErro = detail->ultimaLeitura().erro();
+        } catch (const std::exception& e) {
+            o.failed = true;
+            o.error = QString::fromUtf8(e.what());
+        }
+        return o;
+    }
+
+    ScriptedInteraction ui;
+    Database db;
+    SuiteRoutines routines{db};
+    SharedServices services{db, routines, ui.seam};
+    Session session{db, routines, services, ui.seam};
+    std::unique_ptr<ManifestList> list;
+    std::unique_ptr<ShippingDetail> detail;
+    std::unique_ptr<BoxReading> reading;
+    bool ready = false;
+
+private:
+    QString m_connection;
+};
+
 void station(int index, std::barrier<>& sync, std::vector<Outcome>& outcomes)
 {
-    const QString connection = QStringLiteral("estacao-%1").arg(index);
-    testdb::openHostConnection(connection);
-    {
-        ScriptedInteraction ui;
-        ui.workstation.setComputerName(QStringLiteral("doca-%1").arg(index));
-        Database db;
-        db.attach(connection);
-        SuiteRoutines routines{db};
-        SharedServices services{db, routines, ui.seam};
-        Session session{db, routines, services, ui.seam};
-        services.setCompany(1);
-        ManifestList list{session};
-        list.formShow();
-        list.concluido = true;
-        list.atualizaRomaneio();
-        ShippingDetail detail(list);
-        std::unique_ptr<BoxReading> reading;
-        bool ready = list.Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), 7001);
-        if (ready) {
-            detail.FormCreate();
-            detail.FormShow();
-            reading = std::make_unique<BoxReading>(detail);
-            detail.readingChain = reading.get();
-            ready = detail.Q_Pedidos.locate(QStringLiteral("sequencial_pedido"), 790201);
-            detail.Q_PedidosAfterScroll();
-        }
-        for (int i = 1; i <= kBoxes; ++i) {
-            sync.arrive_and_wait();
-            Outcome& o = outcomes[size_t(i - 1)];
-            if (!ready) {
-                o.failed = true;
-                o.error = QStringLiteral("the station did not open the manifest");
-                continue;
-            }
-            try {
-                detail.EditCodBarraExit(boxNumber(i));
-                o.gravou = detail.gravou;
-                o.vErro = detail.vErro;
-            } catch (const std::exception& e) {
-                o.failed = true;
-                o.error = QString::fromUtf8(e.what());
-            }
-        }
-        db.detach();
+    Station s(index);
+    for (int i = 1; i <= kBoxes; ++i) {
+        sync.arrive_and_wait();
+        outcomes[size_t(i - 1)] = s.read(boxNumber(i));
     }
-    testdb::closeConnection(connection);
 }
 
 class BoxRaceTest : public ::testing::Test {
@@ -161,6 +191,49 @@ TEST_F(BoxRaceTest, TwoStationsReadingTheSameBoxesShipEachBoxOnce)
                   .toInt(),
               kBoxes);
     std::printf("[ boxes recorded by the first station: %d of %d ]\n", winsFirst, kBoxes);
+}
+
+TEST_F(BoxRaceTest, ALabelRecordedWhileAnotherStationHoldsItsRecordingOpenCountsBoth)
+{
+    // Station 1 records a box on the item inside a unit it has not committed
+    // yet (a hook rack being weighed); station 2 records another box of the
+    // same item meanwhile. Both labels count in the item's figures.
+    const auto itemFigures = [] {
+        return testdb::adminScalar(QStringLiteral("SELECT i.quantidade_expedido::int || '/' || (SELECT count(*) FROM "
+                                                  "zarlo_ven.item_pedido_lote l WHERE l.sequencial_item_pedido = "
+                                                  "i.sequencial_item_pedido) FROM zarlo_ven.item_pedido i "
+                                                  "WHERE i.sequencial_item_pedido = 79020101"))
+            .toString();
+    };
+    const int antes = testdb::adminScalar(QStringLiteral("SELECT quantidade_expedido FROM zarlo_ven.item_pedido "
+                                                         "WHERE sequencial_item_pedido = 79020101"))
+                          .toInt();
+    Station primeira(3);
+    ASSERT_TRUE(primeira.ready);
+    Outcome segunda;
+    {
+        ReadingUnit unit(*primeira.reading);
+        const Outcome o = primeira.read(boxNumber(kBoxes + 1));
+        ASSERT_TRUE(o.gravou) << o.error.toStdString();
+
+        std::thread outra([&segunda] {
+            Station s(4);
+            segunda = s.read(boxNumber(kBoxes + 2));
+        });
+        // The second station's recording waits for the first one's item.
+        QDeadlineTimer prazo(20000);
+        while (!prazo.hasExpired() &&
+               testdb::adminScalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                  "current_database() AND wait_event_type = 'Lock'"))
+                       .toInt() == 0)
+            QThread::msleep(20);
+        EXPECT_FALSE(prazo.hasExpired()) << "the second recording never waited";
+        unit.commit();
+        outra.join();
+    }
+    ASSERT_FALSE(segunda.failed) << segunda.error.toStdString();
+    EXPECT_TRUE(segunda.gravou);
+    EXPECT_EQ(itemFigures(), QStringLiteral("%1/%1").arg(antes + 2));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
                            "permite_pesagem_mult_romaneio)"
                            "  VALUES (1, 0, 0), (2, 0, 1);"
                            "INSERT INTO zarlo_pec.categoria_pesagem (id_categoria_pesagem, confere_faturamento) VALUES "
-                           "(1, 1), (2, 0);"
+                           "(1, 1), (2, 0), (3, NULL);"
                            // the test role's own functions for the integration procedures
                            "CREATE TABLE zarlo_mat.chamada_teste (chave text, operacao text, extra text);"
                            "GRANT ALL ON zarlo_mat.chamada_teste TO zarlo_user;"
@@ -272,6 +272,7 @@ TEST_F(TruckWeighingTest, ProblemsOfAWeighing)
     weighing(6, 2, 0, "08:00", 14500, 0);    // company 2 lets one weighing serve several manifests
     weighing(7, 1, 0, "08:00", 14500, 0, 2); // category not meant for the closing
     weighing(8, 1, 0, "08:00", 14500, 0);    // used by the master of manifest 61
+    weighing(9, 1, 0, "08:00", 14500, 0, 3); // a category that says nothing of the closing
     manifest(50, 1, 5);
     manifest(51, 2, 6);
     manifest(60, 1, 8);
@@ -301,10 +302,36 @@ TEST_F(TruckWeighingTest, ProblemsOfAWeighing)
         {61, 8, QString()},
         {60, 8, QStringLiteral("A Pesagem informada já está relacionada ao Romaneio: 70. Verifique!\n")},
         {10, 8, QStringLiteral("A Pesagem informada já está relacionada ao Romaneio: 60. Verifique!\n")},
+        {10, 9,
+         QStringLiteral("A categoria desta Pesagem não está configurada para estar disponível no Fechamento de "
+                        "Expedição! Verifique!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("romaneio %1, pesagem %2").arg(c.romaneio).arg(c.pesagem).toStdString());
         EXPECT_EQ(services.truckWeighingProblems(c.romaneio, c.pesagem), c.expected);
+    }
+}
+
+TEST_F(SharedServicesTest, WorkstationNameIsTheRemoteClientsElseTheComputersAsTheStationKeysHaveIt)
+{
+    struct Case {
+        const char* client;
+        const char* computer;
+        const char* expected;
+    } cases[] = {
+        {"Doca-02", "servidor-ts", "DOCA-02"},
+        {"Console", "doca-02", "DOCA-02"},
+        {"", "doca-02", "DOCA-02"},
+        {"Ab?", "doca-02", "DOCA-02"},
+        // A host name longer than the computer names the station keys hold.
+        {"Console", "expedicao-doca-02.frigorifico.local", "EXPEDICAO-DOCA-"},
+        {"", "EXPEDICAODOCA02", "EXPEDICAODOCA02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.computer);
+        ui.workstation.setVariable(QStringLiteral("ClientName"), QString::fromLatin1(c.client));
+        ui.workstation.setComputerName(QString::fromLatin1(c.computer));
+        EXPECT_EQ(services.workstationName(), QString::fromLatin1(c.expected));
     }
 }
 

@@ -19,20 +19,14 @@ namespace {
 // The rules as the screen plugs them in.
 class Regras : public ShippingRules {
 public:
-    explicit Regras(ShippingDetail& d) : regraMercado(d), regraCriterios(d), regraPeso(d) {}
-    std::optional<ReadingRefusal> mercado(const BoxReadingState& s) override { return regraMercado.verifica(s); }
-    std::optional<ReadingRefusal> criterios(const BoxReadingState& s) override { return regraCriterios.verifica(s); }
-    std::optional<ReadingRefusal> limitesPeso(const BoxReadingState& s) override { return regraPeso.verifica(s); }
+    explicit Regras(Database& db) : regraMercado(db), regraCriterios(db) {}
+    std::optional<Refusal> mercado(const BoxReadingState& s) override { return regraMercado.verifica(s); }
+    std::optional<Refusal> criterios(const BoxReadingState& s) override { return regraCriterios.verifica(s); }
+    std::optional<Refusal> limitesPeso(const BoxReadingState& s) override { return regraPeso.verifica(s); }
 
     RegraMercado regraMercado;
     CriteriosExpedicao regraCriterios;
     LimitesPeso regraPeso;
-};
-
-// The last product typed in the manual screen is a third party's.
-class RotaTerceiro : public ReadingRoutes {
-public:
-    bool ultimoProdutoManualTerceiro() const override { return true; }
 };
 
 // Picanha (1001) weighs 20 kg nominally; the band of a box is 50 % below
@@ -56,7 +50,7 @@ protected:
     {
         testdb::adminExec(kRegras);
         BoxReadingSessionTest::SetUp();
-        regras = std::make_unique<Regras>(*detail);
+        regras = std::make_unique<Regras>(db);
         reading->setRules(regras.get());
     }
 
@@ -77,8 +71,8 @@ protected:
         EXPECT_EQ(prompts(),
                   QStringList{QStringLiteral("%1 @%2%3").arg(message).arg(font).arg(multiLine ? " text" : "")});
         EXPECT_EQ(labelsOf(box.numero), 0);
-        EXPECT_FALSE(detail->gravou);
-        EXPECT_TRUE(detail->vErro);
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
+        EXPECT_TRUE(detail->ultimaLeitura().erro());
         EXPECT_FALSE(db.inTransaction());
         EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
     }
@@ -193,8 +187,9 @@ TEST_F(ShippingRulesTest, WeightsAroundTheBandAndTheProductsOwnLimits)
 TEST_F(ShippingRulesTest, TheOrdersMinimumWeightAppliesToProductsWithoutLimitsOfTheirOwn)
 {
     // The reading refuses a box under the item's minimum before this rule
-    // (check 28); composition items reach it directly. The state is the one
-    // the reading hands over.
+    // (among the item's own limits); composition items reach it directly.
+    // The state is the one the reading hands over, with the screen's context.
+    ReadingContext contexto = detail->contexto(QString());
     const auto estado = [&](int validar, double minimoPedido, double peso) {
         QSqlQuery q =
             db.exec(QStringLiteral("SELECT %1 AS p_validar_limite_peso, 'L' AS p_tipo_limite_peso, "
@@ -210,10 +205,11 @@ TEST_F(ShippingRulesTest, TheOrdersMinimumWeightAppliesToProductsWithoutLimitsOf
         s.pesoBruto = peso + 1;
         s.minimo = 0;
         s.maximo = s.limite = std::numeric_limits<double>::infinity();
+        s.contextoLeitura = &contexto;
         return s;
     };
-    LimitesPeso regra(*detail);
-    const auto texto = [](const std::optional<ReadingRefusal>& r) {
+    LimitesPeso regra;
+    const auto texto = [](const std::optional<Refusal>& r) {
         return r ? QStringLiteral("%1 @%2").arg(r->text).arg(r->fontSize) : QStringLiteral("passes");
     };
     EXPECT_EQ(texto(regra.verifica(estado(0, 30, 29.99))),
@@ -226,7 +222,59 @@ TEST_F(ShippingRulesTest, TheOrdersMinimumWeightAppliesToProductsWithoutLimitsOf
     testdb::adminExec(
         QStringLiteral("UPDATE zarlo_ven.parametros SET utiliza_peso_minimo = 0 WHERE codigo_empresa = 1"));
     list.Q_Parametros.open();
+    detail->leConfiguracao();
+    contexto = detail->contexto(QString());
     EXPECT_EQ(texto(regra.verifica(estado(0, 30, 29.99))), QStringLiteral("passes"));
+}
+
+TEST_F(ShippingRulesTest, ACompositionItemMeasuresItsPartsByTheComposite)
+{
+    // A picanha box (the part, 1001) read on the kit item (the composite,
+    // 1017, two picanhas a kit): the band and the limits are the kit's.
+    const QString kitDaPlanta = QStringLiteral("UPDATE zarlo_ven.produto SET peso_bruto = 105.750, "
+                                               "validar_limite_peso = 0, tipo_limite_peso = NULL, "
+                                               "peso_exped_maximo = NULL WHERE sequencial_produto = 1017;");
+    testdb::SchemaChange kit(kitDaPlanta, kitDaPlanta);
+    struct Case {
+        const char* name;
+        QString composto; // the kit's settings
+        QString parte;    // the picanha's
+        QString message;  // empty: shipped
+        int font;
+    };
+    const Case cases[] = {
+        {"a composite without a nominal weight has no band, not the part's",
+         QStringLiteral("peso_bruto = 0"),
+         QStringLiteral("peso_bruto = 20"),
+         {},
+         0},
+        {"the composite's band", QStringLiteral("peso_bruto = 20"), QStringLiteral("peso_bruto = 0"),
+         QStringLiteral("PESO INVÁLIDO !\rAcima do Limite de 24,00") + kInvalidoCauda, 19},
+        {"the composite's own limits",
+         QStringLiteral("peso_bruto = 0, validar_limite_peso = 1, tipo_limite_peso = 'L', peso_exped_maximo = 25"),
+         QStringLiteral("peso_bruto = 20"), produtoLimite("Liquido", "acima", "25,00"), 18},
+        {"not the part's own limits",
+         QStringLiteral("peso_bruto = 0"),
+         QStringLiteral("validar_limite_peso = 1, tipo_limite_peso = 'L', peso_exped_maximo = 25"),
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::adminExec(kResetOrder);
+        testdb::adminExec(kRegras);
+        testdb::adminExec(kitDaPlanta +
+                          QStringLiteral("UPDATE zarlo_ven.produto SET %1 WHERE sequencial_produto = 1017;"
+                                         "UPDATE zarlo_ven.produto SET %2 WHERE sequencial_produto = 1001")
+                              .arg(c.composto, c.parte));
+        selectItem(70010501, 700105);
+        ASSERT_TRUE(detail->selecao.composicao);
+        const Box box = readBox(30, {}, {});
+        if (c.message.isEmpty())
+            expectShipped(box);
+        else
+            expectRefused(box, c.message, c.font, true);
+    }
 }
 
 // --- Shipping criteria ---
@@ -357,20 +405,19 @@ TEST_F(ShippingRulesTest, TodaysProductionOutsideTheCriteriaShipsForAThirdPartys
         "data_inicial, "
         "data_final, quantidade) VALUES (97900, 79010103, 'P', current_date - 20, current_date - 10, 5)"));
     const QString feitaHoje = QStringLiteral("data_producao = current_date, data_impressa = current_date");
-    RotaTerceiro terceiro;
-    reading->setRoutes(&terceiro);
-    // Without the readings that know the manual screen, the rule refuses.
+    // Until the manual screen says its last product is a third party's, the
+    // rule refuses.
     expectRefused(readBox(20, feitaHoje, {}),
                   QStringLiteral("Data de Produção da caixa fora do \"Critério de Expedição\" e não está permitido "
                                  "carregar produtos produzidos hoje !"),
                   26, true);
-    regras->regraCriterios.setRoutes(&terceiro);
+    detail->selecao.ultimoProdutoManualTerceiro = true;
     expectShipped(readBox(20, feitaHoje, {}));
     // Other days are still outside the criteria.
     expectRefused(readBox(20, {}, {}),
                   QStringLiteral("Produto com Data de Produção fora da especificação dos critérios do pedido!"), 15,
                   true);
-    reading->setRoutes(nullptr);
+    detail->selecao.ultimoProdutoManualTerceiro = false;
 }
 
 // --- Market of the item's destination ---

@@ -23,6 +23,20 @@ VALUES (9701, 1, 'C', NULL, 0, 2, 2, 5, 0);
                               plantrows::orderItems({{79010191, 790101, 9701, 100, 'U'}}) +
                               plantrows::order(790102, 7002) +
                               plantrows::orderItems({{79010291, 790102, 9701, 100, 'U'}}) + QStringLiteral(R"SQL(
+-- A kit (9703, on the rotating line 9701) of one part (9702, on line 9702,
+-- which does not rotate), ordered on 790101 as item 79010192.
+INSERT INTO zarlo_ven.linha (sequencial_linha, local_embarque, origem, origem_linha_tendal,
+                             valida_palletizacao_expedicao, habilita_peps, dias_alerta_peps, dias_bloqueio_peps,
+                             produto_terceiro)
+VALUES (9702, 1, 'C', NULL, 0, 0, 2, 5, 0);
+)SQL") + plantrows::product(9702, QStringLiteral("970201"), QStringLiteral("ALCATRA DO KIT"), 9702, 20) +
+                              plantrows::product(9703, QStringLiteral("970301"), QStringLiteral("KIT ALCATRA"), 9701,
+                                                 20) +
+                              plantrows::orderItems({{79010192, 790101, 9703, 10, 'U'}}) + QStringLiteral(R"SQL(
+UPDATE zarlo_ven.produto SET romaneio_composicao = 1 WHERE sequencial_produto = 9703;
+INSERT INTO zarlo_ven.composicao (sequencial_produto, sequencial_produto_filho, quantidade, percentual_peso,
+                                  codigo_almoxarifado)
+VALUES (9703, 9702, 1, 100, 10);
 INSERT INTO zarlo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, sobra_producao,
                                       permiti_expedir_sobra)
 VALUES (9711, 1, 'NORMAL', 1, 0, 0), (9712, 2, 'SOBRA', 1, 1, 0), (9713, 3, 'SOBRA LIBERADA', 1, 1, 1);
@@ -54,8 +68,8 @@ UPDATE zarlo_fin.cliente SET isenta_peps = 0 WHERE codigo_cliente = 1001;
 // The rules as the screen plugs them, with only stock rotation in them.
 class SoPeps : public ShippingRules {
 public:
-    explicit SoPeps(ShippingDetail& detail) : regra(detail) {}
-    std::optional<ReadingRefusal> peps(const BoxReadingState& state) override { return regra.verifica(state); }
+    explicit SoPeps(Database& db) : regra(db) {}
+    std::optional<Refusal> peps(const BoxReadingState& state) override { return regra.verifica(state); }
     RegraPeps regra;
 };
 
@@ -71,7 +85,7 @@ protected:
     {
         testdb::adminExec(kPepsReset);
         BoxReadingSessionTest::SetUp();
-        rules = std::make_unique<SoPeps>(*detail);
+        rules = std::make_unique<SoPeps>(db);
         reading->setRules(rules.get());
     }
 
@@ -171,7 +185,7 @@ TEST_F(StockRotationTest, AYoungerBoxIsWarnedWithinTheAlertDaysAndRefusedFromThe
         EXPECT_EQ(o.shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (!c.shipped) {
             EXPECT_EQ(footprint(), before);
-            EXPECT_TRUE(detail->vErro);
+            EXPECT_TRUE(detail->ultimaLeitura().erro());
             // The details button lists the older boxes in stock.
             const LabelDetailsRequest request = detail->labelDetailsRequest();
             EXPECT_EQ(request.codigoProduto, QStringLiteral("970101"));
@@ -231,6 +245,7 @@ TEST_F(StockRotationTest, OnlyBoxesThatCouldShipInsteadCountAsOlder)
         if (!c.setup.isEmpty())
             sql(QString(c.setup).replace(QStringLiteral("@ID"), QString::number(older.id)));
         list.Q_Parametros.refresh();
+        detail->leConfiguracao();
         const Outcome o = readBox(box(30, -3));
         EXPECT_EQ(o.shipped, !c.counts);
         EXPECT_EQ(o.shown, c.counts ? QStringList{msg(RegraPeps::mensagemValidade())} : QStringList());
@@ -414,6 +429,33 @@ TEST_F(StockRotationTest, TheCampaignRoutineFillsTheSessionsListUnderKey97)
     EXPECT_EQ(db.scalar(fill.arg(9701)).toInt(), 3);
 }
 
+TEST_F(StockRotationTest, ACompositionItemRotatesByTheLineOfItsComposite)
+{
+    // A part 10 days younger than the oldest part in stock, read on the kit.
+    struct Case {
+        const char* name;
+        int linhaKit;   // rotation of the kit's line
+        int linhaParte; // of the part's
+        bool shipped;
+    } cases[] = {{"the kit's line rotates", 2, 0, false}, {"only the part's line rotates", 0, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(kPepsReset + QStringLiteral("DELETE FROM zarlo_pcp.lote_entrada WHERE sequencial_produto = 9702;"
+                                        "UPDATE zarlo_ven.linha SET habilita_peps = %1 WHERE sequencial_linha = 9701;"
+                                        "UPDATE zarlo_ven.linha SET habilita_peps = %2 WHERE sequencial_linha = 9702;")
+                             .arg(c.linhaKit)
+                             .arg(c.linhaParte));
+        makeBox(9702, 20, QStringLiteral("data_validade = current_date + 10"));
+        const Box lida = makeBox(9702, 20, QStringLiteral("data_validade = current_date + 20"));
+        selectItem(79010192);
+        ASSERT_TRUE(detail->selecao.composicao);
+        const Outcome o = readBox(lida);
+        EXPECT_EQ(o.shipped, c.shipped);
+        EXPECT_EQ(o.shown, c.shipped ? QStringList() : QStringList{msg(RegraPeps::mensagemValidade())});
+    }
+    sql(QStringLiteral("UPDATE zarlo_ven.linha SET habilita_peps = 0 WHERE sequencial_linha = 9702"));
+}
+
 // --- Cost ---
 
 TEST_F(StockRotationTest, TheRuleCostsOneStatementWithoutRotationAndTwoWithIt)
@@ -423,7 +465,7 @@ TEST_F(StockRotationTest, TheRuleCostsOneStatementWithoutRotationAndTwoWithIt)
     const Box b = box(11);
     readBox(b);
     ASSERT_FALSE(reading->estado().item.row.isEmpty());
-    RegraPeps regra(*detail);
+    RegraPeps regra(db);
     {
         StatementTrace trace(db);
         regra.verifica(reading->estado());

@@ -24,7 +24,9 @@
 #include <memory>
 
 // Layouts: a plant box label is its 11-digit box number; a traceability
-// label its 16 characters. Order 790101 on manifest 7001 with a unit item
+// label its 16 characters; a foreign label of 38 characters has its box
+// number, the EAN of its product (picanha), its plant, its net weight in
+// hundredths and its production date (YYMMDD). Order 790101 on manifest 7001 with a unit item
 // (1002, 10 boxes), a weight item (9601, 100 kg, band 5 kg), a picanha item
 // for the ordinary boxes and a coxão duro item that patinho may replace.
 // The weight band of a box is wide (peso_maximo_expedicao 400 %) so that the
@@ -35,9 +37,13 @@ DELETE FROM zarlo_pcp.item_parametro_codigo_barras;
 DELETE FROM zarlo_pcp.parametro_codigo_barras;
 DELETE FROM zarlo_pcp.parametro_numero_etiqueta;
 DELETE FROM zarlo_ven.produto_ean;
-INSERT INTO zarlo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (9201, 11), (9202, 16);
+INSERT INTO zarlo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave)
+VALUES (9201, 11), (9202, 16), (9203, 38);
 INSERT INTO zarlo_pcp.item_parametro_codigo_barras (id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos)
-VALUES (9201, 'NUMERO_CAIXA', 1, 11), (9202, 'NUMERO_CAIXA', 1, 16);
+VALUES (9201, 'NUMERO_CAIXA', 1, 11), (9202, 'NUMERO_CAIXA', 1, 16),
+       (9203, 'NUMERO_CAIXA', 1, 10), (9203, 'EAN13', 11, 13), (9203, 'CODIGO_FABRICA', 24, 3),
+       (9203, 'PESO_LIQUIDO', 27, 6), (9203, 'DATA_PRODUCAO', 33, 6);
+INSERT INTO zarlo_ven.produto_ean (sequencial_produto, codigo_ean, codigo_empresa) VALUES (1001, '07891234567895', 1);
 
 UPDATE zarlo.config_zarlo SET utiliza_validacao_carga_exped = 0;
 UPDATE zarlo_ven.parametros SET peso_maximo_expedicao = 400, ativa_controle_log_etiqueta = 0 WHERE codigo_empresa = 1;
@@ -138,8 +144,8 @@ protected:
         detail = std::make_unique<ShippingDetail>(list);
         detail->FormCreate();
         detail->FormShow();
-        reading = std::make_unique<BoxReading>(*detail, readingScreens());
-        detail->readingChain = reading.get();
+        reading = std::make_unique<BoxReading>(detail->servicosLeitura(), readingScreens());
+        detail->leitor = reading.get();
         selectItem(79010103);
         ui.dialogs.clear();
     }

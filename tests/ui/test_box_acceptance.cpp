@@ -122,6 +122,37 @@ TEST_F(BoxReadingTest, AUnitItemClosesOnItsLastBoxAndAFullItemNeedsARelease)
     }
 }
 
+TEST_F(BoxReadingTest, AReleaseGivenForAHeavyLabelStaysLoggedWhenTheItemIsThenClosedWithoutIt)
+{
+    // The item is complete, and the label is above the box's maximum: the
+    // supervisor releases the item, then the operator closes it without the
+    // label. The release was given: its row stays, beside the closing.
+    shipped(79010101, 10, 25, true);
+    detail->Q_Itens.refresh();
+    selectItem(79010101);
+    ui.dialogs.answerPrompt(1); // "Deseja liberar expedição deste produto ?"
+    answerRelease(supervisorRole(), kSupervisorPassword);
+    ui.dialogs.answerPrompt(2); // "Não aceita o produto e Encerra ?"
+    const Box box = makeBox(1002, 140);
+    read(box.numero);
+    QStringList kinds;
+    for (const seam::ShippingPrompt& p : ui.dialogs.prompts())
+        kinds << QString::number(int(p.kind));
+    EXPECT_EQ(kinds, (QStringList{QString::number(int(seam::ShippingPrompt::Kind::LiberacaoQuantidade)),
+                                  QString::number(int(seam::ShippingPrompt::Kind::PesoForaFaixa))}));
+    EXPECT_EQ(labelsOf(box.numero), 0);
+    EXPECT_EQ(itemValue(79010101, "quantidade_expedido").toInt(), 10);
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT string_agg(descricao || '|' || username || '|' || liberacao, ' / ' "
+                                           "ORDER BY id_item_pedido_log) FROM zarlo_ven.item_pedido_log "
+                                           "WHERE sequencial_item_pedido = 79010101"))
+            .toString(),
+        QStringLiteral("(LIBERACAO) - PRODUTO : 100102 - PEDIDO : 790101|%1|1 / "
+                       "(ENCERRAMENTO) - PRODUTO : 100102 - PEDIDO : 790101|%2|0")
+            .arg(supervisorRole().toUpper(), testdb::loginRole().toUpper()));
+    EXPECT_EQ(detail->ultimaLeitura().kind(), ReadingOutcome::Kind::ItemClosed);
+}
+
 // --- Product exchange ---
 
 TEST_F(BoxReadingTest, AProductTheOrderDoesNotHaveMayBeExchangedThroughTheLookup)
@@ -212,7 +243,7 @@ TEST_F(BoxReadingTest, ACapoteLabelShipsItsThreePartsSharingTheWeight)
     const Box pa = makeBox(1015, 35, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('2'));
     const Box dianteiro = makeBox(1011, 80, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('3'));
     selectItem(70010502, 700105);
-    ASSERT_TRUE(detail->vComposicaoCapote);
+    ASSERT_TRUE(detail->selecao.composicaoCapote);
     read(traseiro.numero);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
@@ -287,7 +318,7 @@ TEST_F(BoxReadingTest, ABoxOfAPalletDismantledOnShippingTakesItsPalletApart)
     EXPECT_TRUE(errorsSeen.at(0).contains(QStringLiteral("pallet em inventário")));
     EXPECT_TRUE(errorsSeen.at(0).endsWith(QStringLiteral("\r\nDesmontagem de Pallet comprometida.")));
     EXPECT_EQ(labelsOf(d.numero), 1);
-    EXPECT_TRUE(detail->gravou);
+    EXPECT_TRUE(detail->ultimaLeitura().gravou());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_pcp.lote_entrada WHERE id_pallet = 9703")), 1);
 }
 

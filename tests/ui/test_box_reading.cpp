@@ -3,13 +3,17 @@
 // nothing), a label read twice, the shelves, the transactions a reading runs
 // in, what an accepted label costs and the screen end to end.
 
+#include "BoxChecks.h"
 #include "BoxReadingFixture.h"
 #include "DateFormat.h"
+#include "DetailControls.h"
 #include "StatementTrace.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cstdio>
 
@@ -24,8 +28,8 @@ TEST_F(BoxReadingTest, APlantBoxIsShippedOnItsItemWithTheBoxAndTheItemKeptUpToDa
     read(box.numero);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(detail->gravou);
-    EXPECT_FALSE(detail->vErro);
+    EXPECT_TRUE(detail->ultimaLeitura().gravou());
+    EXPECT_FALSE(detail->ultimaLeitura().erro());
     EXPECT_EQ(detail->contador_caixas, before + 1);
     EXPECT_TRUE(detail->CodBarra.isEmpty());
 
@@ -244,11 +248,83 @@ TEST_F(BoxReadingTest, ARefusedBoxShowsItsMessageAndWritesNothing)
         EXPECT_EQ(prompts(),
                   QStringList{QStringLiteral("%1 @%2%3").arg(c.message).arg(c.font).arg(c.multiLine ? " text" : "")});
         EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(detail->gravou);
-        EXPECT_TRUE(detail->vErro);
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
+        EXPECT_TRUE(detail->ultimaLeitura().erro());
         EXPECT_EQ(footprint(), antes);
         EXPECT_FALSE(db.inTransaction());
     }
+}
+
+TEST_F(BoxReadingTest, ARefusalBeforeTheBoxReadingEndsTheReadingAsEveryRefusalDoes)
+{
+    // A station that reads its scale from a file: every refused label stops
+    // the scale until the operator switches it on again.
+    list.arquivo_balanca = QStringLiteral("/tmp/peso-balanca.txt");
+    detail->leConfiguracao();
+    const Box anterior = makeBox(1001, 20);
+    read(anterior.numero);
+    ASSERT_TRUE(detail->ultimaLeitura().gravou());
+
+    struct Case {
+        const char* name;
+        QString code;
+        QString prompt;
+    };
+    const Case cases[] = {
+        {"a code no layout describes", QString(121, QLatin1Char('7')),
+         QStringLiteral("É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra !\rChave: "
+                        "121\rCampo: NUMERO_CAIXA @19 text")},
+        {"a product the order does not have", makeBox(1012, 12).numero,
+         QStringLiteral("O produto 300101 - FÍGADO BOVINO CONGELADO não Pertence a este Pedido @19 text")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail->controls.setEnabled(QStringLiteral("b_Liga"), true);
+        detail->controls.setChecked(QStringLiteral("b_Liga"), true);
+        ui.dialogs.clear();
+        const QString antes = footprint();
+        read(c.code);
+        EXPECT_EQ(prompts(), QStringList{c.prompt});
+        // Nothing says this reading recorded what the one before did.
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
+        EXPECT_TRUE(detail->ultimaLeitura().erro());
+        EXPECT_FALSE(detail->controls.checked(QStringLiteral("b_Liga")));
+        EXPECT_FALSE(detail->controls.enabled(QStringLiteral("b_Liga")));
+        EXPECT_EQ(footprint(), antes);
+    }
+}
+
+TEST_F(BoxReadingTest, ACodeForAReadingThisScreenHasNotIsRefusedSayingSoAndAConnectedRouteReadsIt)
+{
+    testdb::SchemaChange rastreabilidade(
+        QStringLiteral("UPDATE zarlo_ven.parametros SET utiliza_etiqueta_rast = 1 WHERE codigo_empresa = 1"),
+        QStringLiteral("UPDATE zarlo_ven.parametros SET utiliza_etiqueta_rast = 0 WHERE codigo_empresa = 1"));
+    detail->leConfiguracao();
+    detail->controls.setChecked(ctl::rbEmbarqueLeitor, false);
+    detail->controls.setChecked(ctl::rbEmbarqueBalanca, true);
+
+    // A hook rack read at the scale, and a pallet: nobody connected them.
+    read(QStringLiteral("G4711"));
+    read(QStringLiteral("P00000000009001"));
+    EXPECT_EQ(prompts(), (QStringList{QStringLiteral("A leitura de Gancheiras não está disponível nesta tela!\rA "
+                                                     "etiqueta G4711 não foi lida. @20 text"),
+                                      QStringLiteral("A leitura de Pallets não está disponível nesta tela!\rA "
+                                                     "etiqueta P00000000009001 não foi lida. @20 text")}));
+    EXPECT_EQ(detail->ultimaLeitura().rota(), std::nullopt);
+
+    // Connected in the one table, the route reads the code with the
+    // reading's context, and its outcome is applied as any reading's.
+    QStringList lidos;
+    detail->rotas.connect(Route::HookRack, [&](const ReadingContext& c, const BoxReadingState&) {
+        lidos << c.codigo + QLatin1Char(' ') + (c.balanca() ? QStringLiteral("balança") : QStringLiteral("leitor"));
+        return std::optional<ReadingOutcome>(
+            ReadingOutcome::refused({QStringLiteral("Gancheira vazia!"), 22, false, std::nullopt}));
+    });
+    ui.dialogs.clear();
+    read(QStringLiteral("G4711"));
+    EXPECT_EQ(lidos, QStringList{QStringLiteral("G4711 balança")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Gancheira vazia! @22")});
+    EXPECT_EQ(detail->ultimaLeitura().rota(), Route::HookRack);
 }
 
 TEST_F(BoxReadingTest, AnOrderNotClosedForEditingOrWithAStoppageIsHandledFirst)
@@ -283,38 +359,176 @@ TEST_F(BoxReadingTest, AnOrderNotClosedForEditingOrWithAStoppageIsHandledFirst)
         agora);
 }
 
+// --- At the scale ---
+
+TEST_F(BoxReadingTest, AtTheScaleTheSelectedProductionLineGivesTheWarehouseOfALabelWithoutABox)
+{
+    // Two hanging-meat lines of different rooms; the second is the
+    // company's default. The user's own lines are put aside first.
+    const QString usuario = testdb::loginRole().toUpper();
+    testdb::SchemaChange linhas(
+        QStringLiteral("CREATE TABLE public.linhas_do_usuario AS SELECT * FROM zarlo_pcp.usuario_linha_producao "
+                       " WHERE usuario = '%1';"
+                       "DELETE FROM zarlo_pcp.usuario_linha_producao WHERE usuario = '%1';"
+                       "UPDATE zarlo_pcp.linha_producao SET padrao = 0 WHERE id_linha_producao = 1;"
+                       "UPDATE zarlo_pcp.linha_producao SET padrao = 1, codigo_almoxarifado_producao = 10 "
+                       " WHERE id_linha_producao = 2;"
+                       "UPDATE zarlo_ven.parametros SET utiliza_etiqueta_rast = 0 WHERE codigo_empresa = 1;")
+            .arg(usuario),
+        QStringLiteral("DELETE FROM zarlo_pcp.usuario_linha_producao WHERE usuario = '%1';"
+                       "INSERT INTO zarlo_pcp.usuario_linha_producao SELECT * FROM public.linhas_do_usuario;"
+                       "DROP TABLE public.linhas_do_usuario;"
+                       "UPDATE zarlo_pcp.linha_producao SET padrao = 1 WHERE id_linha_producao = 1;"
+                       "UPDATE zarlo_pcp.linha_producao SET padrao = 0, codigo_almoxarifado_producao = 11 "
+                       " WHERE id_linha_producao = 2;")
+            .arg(usuario));
+    const auto openAtTheScale = [this] {
+        // Stock control 1: the station chooses between the reader and the scale.
+        list.versao_controle_estoque = 1;
+        list.especieEmbarque = 1;
+        detail = std::make_unique<ShippingDetail>(list);
+        detail->controls.setChecked(ctl::rbEmbarqueLeitor, false);
+        detail->controls.setChecked(ctl::rbEmbarqueBalanca, true);
+        detail->FormCreate();
+        detail->FormShow();
+        reading = std::make_unique<BoxReading>(detail->servicosLeitura(), readingScreens());
+        detail->leitor = reading.get();
+    };
+
+    // Without a line of the user's, the screen says so, as text.
+    ui.dialogs.clear();
+    openAtTheScale();
+    EXPECT_TRUE(prompts().contains(
+        QStringLiteral("\r\nUsuário sem permissão nas Linhas de Produção do Tipo Tendal!  @20 text")))
+        << prompts().join(QLatin1Char('\n')).toStdString();
+
+    testdb::adminExec(QStringLiteral("INSERT INTO zarlo_pcp.usuario_linha_producao (id_linha_producao, usuario) "
+                                     "VALUES (1, '%1'), (2, '%1')")
+                          .arg(usuario));
+    openAtTheScale();
+    ASSERT_EQ(detail->Q_LinhaProducao.rowCount(), 2);
+    EXPECT_EQ(detail->Q_LinhaProducao.value(QStringLiteral("id_linha_producao")).toInt(), 2);
+    selectItem(79010103);
+
+    // A foreign label of picanha (no box of the plant): its label takes the
+    // selected line's warehouse.
+    const QString producao = QDate::currentDate().addDays(-3).toString(QStringLiteral("yyMMdd"));
+    struct Case {
+        qint64 linha; // chosen on the screen; 0: as the screen was shown
+        QString caixa;
+        int almoxarifado;
+    } cases[] = {{0, QStringLiteral("7961000001"), 10}, {1, QStringLiteral("7961000002"), 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linha);
+        if (c.linha)
+            detail->selecionaLinhaProducao(c.linha);
+        ui.dialogs.clear();
+        errors::guard([&] {
+            detail->ExecutaLeituraManual(c.caixa + QStringLiteral("7891234567895") + QStringLiteral("001") +
+                                         QStringLiteral("002000") + producao);
+        });
+        ASSERT_TRUE(detail->ultimaLeitura().gravou()) << prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT peso || '|' || codigo_almoxarifado FROM "
+                                                     "zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'")
+                                          .arg(c.caixa))
+                      .toString(),
+                  QStringLiteral("20.000|%1").arg(c.almoxarifado));
+    }
+}
+
 // --- Already shipped ---
+
+// The label of a box shipped `segundos` ago by the server's clock.
+void shippedAgo(const QString& numero, int segundos)
+{
+    testdb::adminExec(QStringLiteral("UPDATE zarlo_ven.item_pedido_lote "
+                                     "   SET data_movimentacao = LOCALTIMESTAMP(0) - %2 * INTERVAL '1 second' "
+                                     " WHERE numero_caixa = '%1'")
+                          .arg(numero)
+                          .arg(segundos));
+}
+
+QDateTime shippedAt(const QString& numero)
+{
+    return testdb::adminScalar(
+               QStringLiteral("SELECT data_movimentacao FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'")
+                   .arg(numero))
+        .toDateTime();
+}
+
+QString alreadyShipped(const QDateTime& quando)
+{
+    return QStringLiteral("Este produto já foi expedido no Pedido: 790101, Romaneio: 7001 em: %1! @12")
+        .arg(datefmt::dateTime(quando));
+}
 
 TEST_F(BoxReadingTest, TheSameLabelReadTwiceIsSilentForTenSecondsThenNamesItsShipment)
 {
     const Box box = makeBox(1001, 20);
     read(box.numero);
-    ASSERT_TRUE(detail->gravou);
-    const QDateTime quando =
-        testdb::adminScalar(
-            QStringLiteral("SELECT data_movimentacao FROM zarlo_ven.item_pedido_lote WHERE numero_caixa = '%1'")
-                .arg(box.numero))
-            .toDateTime();
+    ASSERT_TRUE(detail->ultimaLeitura().gravou());
     const QString antes = footprint();
 
+    // Read again a while after its shipment (a second or two of slack for
+    // the time the reading itself takes).
     struct Case {
         int segundos;
         bool mensagem;
-    } cases[] = {{0, false}, {10, false}, {11, true}, {3600, true}};
+    } cases[] = {{0, false}, {8, false}, {13, true}, {3600, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segundos);
+        shippedAgo(box.numero, c.segundos);
         ui.dialogs.clear();
-        ui.clock.set(quando.addSecs(c.segundos));
         read(box.numero);
-        const QStringList expected =
-            c.mensagem ? QStringList{QStringLiteral(
-                                         "Este produto já foi expedido no Pedido: 790101, Romaneio: 7001 em: %1! @12")
-                                         .arg(datefmt::dateTime(quando))}
-                       : QStringList{};
-        EXPECT_EQ(prompts(), expected);
-        EXPECT_TRUE(detail->vErro);
-        EXPECT_FALSE(detail->gravou);
+        EXPECT_EQ(prompts(), c.mensagem ? QStringList{alreadyShipped(shippedAt(box.numero))} : QStringList{});
+        EXPECT_TRUE(detail->ultimaLeitura().erro());
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
         EXPECT_EQ(footprint(), antes);
+    }
+
+    // The ten seconds to the second, on the state the reading hands its
+    // checks: both times are the server's.
+    const QDateTime agora(QDate(2024, 5, 6), QTime(10, 0, 0));
+    const ReadingContext contexto = detail->contexto(box.numero);
+    for (const int segundos : {10, 11}) {
+        SCOPED_TRACE(segundos);
+        BoxReadingState s = reading->estado();
+        s.contextoLeitura = &contexto;
+        s.agora = agora;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 1 AS expedida_id, :D::timestamp AS expedida_data"),
+                              {{"D", agora.addSecs(-segundos)}});
+        ASSERT_TRUE(q.next());
+        s.dados = ReadingRow(q.record());
+        const std::optional<Refusal> r = verifica::caixaAindaNaoExpedida(s);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->silent(), segundos == 10);
+    }
+}
+
+TEST_F(BoxReadingTest, AWorkstationClockOffByHoursNeitherHidesNorInventsAShipment)
+{
+    struct Case {
+        const char* name;
+        int horas; // the workstation's clock against the server's
+    } cases[] = {{"behind", -3}, {"ahead", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clock.set(QDateTime::currentDateTime().addSecs(c.horas * 3600));
+        const Box box = makeBox(1001, 20);
+        read(box.numero);
+        ASSERT_TRUE(detail->ultimaLeitura().gravou());
+
+        // At once: the same label read twice, whatever the workstation says.
+        ui.dialogs.clear();
+        read(box.numero);
+        EXPECT_EQ(prompts(), QStringList{});
+
+        // A minute later by the server: the shipment is named.
+        shippedAgo(box.numero, 60);
+        ui.dialogs.clear();
+        read(box.numero);
+        EXPECT_EQ(prompts(), QStringList{alreadyShipped(shippedAt(box.numero))});
+        EXPECT_EQ(labelsOf(box.numero), 1);
     }
 }
 
@@ -322,7 +536,7 @@ TEST_F(BoxReadingTest, ABoxConsumedByAProductReceptionNamesTheRequisition)
 {
     const Box box = makeBox(1001, 20);
     read(box.numero);
-    ASSERT_TRUE(detail->gravou);
+    ASSERT_TRUE(detail->ultimaLeitura().gravou());
     testdb::adminExec(QStringLiteral("INSERT INTO zarlo_ven.requisicao_produto (numero_caixa, documento, data) "
                                      "VALUES ('%1', 'REQ-7731', DATE '2024-05-06')")
                           .arg(box.numero));
@@ -387,7 +601,7 @@ TEST_F(BoxReadingTest, ReadingsInsideAUnitCommitOnlyWithTheUnit)
         ReadingUnit unit(*reading);
         read(a.numero);
         read(b.numero);
-        EXPECT_TRUE(detail->gravou);
+        EXPECT_TRUE(detail->ultimaLeitura().gravou());
         EXPECT_TRUE(db.inTransaction());
         // Nothing is seen outside the unit before it commits.
         EXPECT_EQ(labelsOf(a.numero) + labelsOf(b.numero), 0);
@@ -400,7 +614,7 @@ TEST_F(BoxReadingTest, ReadingsInsideAUnitCommitOnlyWithTheUnit)
     {
         ReadingUnit unit(*reading);
         read(c.numero);
-        EXPECT_TRUE(detail->gravou);
+        EXPECT_TRUE(detail->ultimaLeitura().gravou());
     }
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(labelsOf(c.numero), 0);
@@ -408,6 +622,129 @@ TEST_F(BoxReadingTest, ReadingsInsideAUnitCommitOnlyWithTheUnit)
                   QStringLiteral("SELECT expedido FROM zarlo_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(c.id))
                   .toInt(),
               0);
+}
+
+TEST_F(BoxReadingTest, InsideAUnitAReadingRefusedPartWayTakesBackOnlyItsOwnRows)
+{
+    // An open stoppage: the unit's first label ends it, whatever becomes of
+    // the unit.
+    testdb::adminExec(QStringLiteral(
+        "INSERT INTO zarlo_pcp.motivo_paralisacao (id_motivo_paralisacao, descricao_motivo) VALUES (9502, 'FALTA') "
+        "  ON CONFLICT DO NOTHING;"
+        "DELETE FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9502;"
+        "INSERT INTO zarlo_pcp.paralisacao (id_paralisacao, id_motivo_paralisacao, sequencial_romaneio, data_inicial) "
+        "VALUES (9502, 9502, 7001, now() - interval '1 hour')"));
+    const auto paralisacaoAberta = [] {
+        return testdb::adminScalar(
+                   QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9502"))
+            .isNull();
+    };
+
+    // A capote whose second part is already on its order, without its box
+    // shipped: the capote is refused after its first part was written.
+    const QString base = QStringLiteral("R0000000515151A");
+    const QString tendal = QStringLiteral("codigo_almoxarifado = 11, data_producao = current_date - 1, "
+                                          "data_impressa = current_date - 1, data_validade = current_date + 6");
+    const Box traseiro = makeBox(1010, 211, tendal, base + QLatin1Char('1'));
+    const Box pa = makeBox(1015, 35, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('2'));
+    makeBox(1011, 80, QStringLiteral("codigo_almoxarifado = 11"), base + QLatin1Char('3'));
+    testdb::adminExec(QStringLiteral("INSERT INTO zarlo_ven.item_pedido_lote (id_item_pedido_lote, "
+                                     "sequencial_item_pedido, id_lote, peso, numero_caixa, quantidade) VALUES "
+                                     "(nextval('zarlo_ven.sq_item_pedido_lote'), 70010502, 'ANTES', 35, '%1', 1)")
+                          .arg(pa.numero));
+
+    const Box antes = makeBox(1001, 20);
+    const Box recusada = makeBox(1001, 20, QStringLiteral("cancelado = 1"));
+    const Box depois = makeBox(1001, 21);
+    QStringList commits;
+    {
+        ReadingUnit unit(*reading);
+        StatementTrace trace(db);
+        read(antes.numero);
+        read(recusada.numero);
+        selectItem(70010502, 700105);
+        ui.dialogs.clear();
+        read(traseiro.numero);
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("Este produto já foi expedido no Pedido: 700105 ! @12")});
+        selectItem(79010103);
+        read(depois.numero);
+        EXPECT_TRUE(db.inTransaction());
+        unit.commit();
+        for (const QString& st : trace.statements()) {
+            if (st.startsWith(QLatin1String("\"COMMIT"), Qt::CaseInsensitive))
+                commits << st;
+        }
+    }
+    // The unit's owner commits once; its readings never do. The stoppage
+    // was closed outside the unit.
+    EXPECT_EQ(commits.size(), 1) << commits.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(paralisacaoAberta());
+    EXPECT_EQ(labelsOf(antes.numero) + labelsOf(depois.numero), 2);
+    EXPECT_EQ(labelsOf(recusada.numero), 0);
+    EXPECT_EQ(labelsOf(traseiro.numero), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_ven.item_pedido_lote WHERE sequencial_item_pedido = "
+                                   "70010502")),
+              1); // the row the fixture put there
+    EXPECT_EQ(itemValue(79010103, "quantidade_expedido").toInt(), 2);
+}
+
+TEST_F(BoxReadingTest, AUnitInsideAUnitAndAUnitLeftWithoutCommitKeepTheStoppageClosed)
+{
+    testdb::adminExec(QStringLiteral(
+        "INSERT INTO zarlo_pcp.motivo_paralisacao (id_motivo_paralisacao, descricao_motivo) VALUES (9503, 'CHUVA') "
+        "  ON CONFLICT DO NOTHING;"
+        "DELETE FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9503;"
+        "INSERT INTO zarlo_pcp.paralisacao (id_paralisacao, id_motivo_paralisacao, sequencial_romaneio, data_inicial) "
+        "VALUES (9503, 9503, 7001, now() - interval '1 hour')"));
+    const QDateTime agora = QDateTime(QDate::currentDate(), QTime(14, 15, 0));
+    ui.clock.set(agora);
+    const Box a = makeBox(1001, 20);
+    const Box b = makeBox(1001, 21);
+    const Box c = makeBox(1001, 22);
+    {
+        ReadingUnit unit(*reading);
+        read(a.numero);
+        {
+            // An inner unit left without commit takes back only its own.
+            ReadingUnit interna(*reading);
+            read(b.numero);
+            EXPECT_TRUE(detail->ultimaLeitura().gravou());
+        }
+        {
+            ReadingUnit interna(*reading);
+            read(c.numero);
+            interna.commit();
+        }
+        EXPECT_TRUE(db.inTransaction());
+        EXPECT_EQ(labelsOf(a.numero) + labelsOf(c.numero), 0); // not before the owner commits
+    }
+    // The owner left without commit: every label of it goes, the stoppage
+    // its first label ended stays ended.
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(labelsOf(a.numero) + labelsOf(b.numero) + labelsOf(c.numero), 0);
+    EXPECT_EQ(
+        testdb::adminScalar(QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9503"))
+            .toDateTime(),
+        agora);
+
+    // The same, committed: the inner unit's labels stand with the owner's.
+    {
+        ReadingUnit unit(*reading);
+        read(a.numero);
+        {
+            ReadingUnit interna(*reading);
+            read(b.numero);
+        }
+        {
+            ReadingUnit interna(*reading);
+            read(c.numero);
+            interna.commit();
+        }
+        unit.commit();
+    }
+    EXPECT_EQ(labelsOf(a.numero), 1);
+    EXPECT_EQ(labelsOf(b.numero), 0);
+    EXPECT_EQ(labelsOf(c.numero), 1);
 }
 
 TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNextReadingWorks)
@@ -427,7 +764,7 @@ TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNext
         ASSERT_EQ(errorsSeen.size(), 1);
         EXPECT_TRUE(errorsSeen.at(0).contains(QStringLiteral("falha simulada")));
         EXPECT_EQ(footprint(), antes);
-        EXPECT_FALSE(detail->gravou);
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
         EXPECT_TRUE(detail->CodBarra.isEmpty());
         EXPECT_FALSE(db.inTransaction());
     }
@@ -452,7 +789,7 @@ TEST_F(BoxReadingTest, AnErrorOrALostConnectionMidReadingLeavesNothingAndTheNext
         read(box.numero);
         EXPECT_EQ(errorsSeen.size(), 1);
         EXPECT_EQ(footprint(), antes);
-        EXPECT_FALSE(detail->gravou);
+        EXPECT_FALSE(detail->ultimaLeitura().gravou());
         EXPECT_TRUE(detail->CodBarra.isEmpty());
     }
     // The host connects again and shows the screen again; it reads on.

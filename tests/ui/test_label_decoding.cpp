@@ -2,9 +2,10 @@
 // the two ways a code enters the shipping detail screen (the barcode field,
 // the manual shipping screen) with a scripted reading chain behind them.
 
+#include "DetailControls.h"
 #include "LabelDecoder.h"
+#include "LabelReader.h"
 #include "ManifestList.h"
-#include "ReadingChain.h"
 #include "SessionFixture.h"
 #include "ShippingDetail.h"
 #include "TF_ExpedicaoNovoDetalhe.h"
@@ -525,35 +526,46 @@ TEST_F(LabelDecodingTest, ATraceabilityLabelIsRecordSideAndPiece)
 
 // --- Where codes enter the detail screen ---
 
-// Records what the detail screen hands on; each step can be given a hand in
-// what the chain would do (select an item, refuse, change the check box).
-class ScriptedChain : public ReadingChain {
+// Records what the detail screen hands on, to its reader and to the routes
+// of pallets and label-less reversals; each step can be given a hand in what
+// the reading would do (select an item, refuse, change the check box).
+class ScriptedChain : public LabelReader {
 public:
-    explicit ScriptedChain(ShippingDetail& d) : detail(d) {}
+    explicit ScriptedChain(ShippingDetail& d) : detail(d)
+    {
+        const auto route = [this](const char* name, const bool* takes) {
+            return
+                [this, name, takes](const ReadingContext& c, const BoxReadingState&) -> std::optional<ReadingOutcome> {
+                    calls << QString::fromLatin1(name) + QLatin1Char(' ') + c.codigo;
+                    if (takes && !*takes)
+                        return std::nullopt;
+                    return ReadingOutcome::nothing();
+                };
+        };
+        d.rotas.connect(Route::TendalPallet, route("leituraPalletTendal", &palletTendal));
+        d.rotas.connect(Route::Pallet, route("leituraPallet", nullptr));
+        d.rotas.connect(Route::LabelLessReversal, route("estornoSemEtiqueta", &estorno));
+    }
 
-    void SetaItemPedido(const QString& numeroCaixa) override
+    ReadingOutcome selecionaItem(const ReadingContext& c) override
     {
-        calls << QStringLiteral("SetaItemPedido ") + numeroCaixa;
-        if (onSetaItemPedido)
-            onSetaItemPedido();
+        calls << QStringLiteral("SetaItemPedido ") + c.codigo;
+        return onSetaItemPedido ? onSetaItemPedido() : ReadingOutcome::nothing();
     }
-    void leituraCodigoLido() override { calls << QStringLiteral("leituraCodigoLido ") + detail.CodBarra; }
-    void leituraCaixa() override { calls << QStringLiteral("leituraCaixa ") + detail.CodBarra; }
-    bool leituraPalletTendal(const QString& code) override
+    ReadingOutcome codigoLido(const ReadingContext& c) override
     {
-        calls << QStringLiteral("leituraPalletTendal ") + code;
-        return palletTendal;
+        calls << QStringLiteral("leituraCodigoLido ") + c.codigo;
+        return ReadingOutcome::nothing();
     }
-    void leituraPallet(const QString& code) override { calls << QStringLiteral("leituraPallet ") + code; }
-    bool estornoSemEtiqueta(const QString& loteKey) override
+    ReadingOutcome caixa(const ReadingContext& c) override
     {
-        calls << QStringLiteral("estornoSemEtiqueta ") + loteKey;
-        return estorno;
+        calls << QStringLiteral("leituraCaixa ") + c.codigo;
+        return ReadingOutcome::nothing();
     }
 
     ShippingDetail& detail;
     QStringList calls;
-    std::function<void()> onSetaItemPedido;
+    std::function<ReadingOutcome()> onSetaItemPedido;
     bool palletTendal = false;
     bool estorno = false;
 };
@@ -572,7 +584,7 @@ protected:
         detail->FormShow();
         detail->focus = [this](const QString& control) { focused << control; };
         chain = std::make_unique<ScriptedChain>(*detail);
-        detail->readingChain = chain.get();
+        detail->leitor = chain.get();
         ui.dialogs.clear();
     }
 
@@ -591,7 +603,7 @@ protected:
             .toInt();
     }
 
-    bool pallets() const { return detail->controls.checked(QStringLiteral("cbLeituraDePallets")); }
+    bool pallets() const { return detail->controls.checked(ctl::cbLeituraDePallets); }
 
     ManifestList list{session};
     std::unique_ptr<ShippingDetail> detail;
@@ -604,22 +616,23 @@ TEST_F(LabelEntryTest, ACodeLeftInTheBarcodeFieldIsLoggedCutToItsBoxNumberAndRea
     const QString typed = QStringLiteral(" XX0000012345123003ZZ");
     detail->controls.setText(QStringLiteral("EditCodBarra"), typed);
     detail->controls.setText(QStringLiteral("Edit_Carcaca"), QStringLiteral("123"));
-    detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), true);
-    detail->vLendoPalletTendal = true;
+    detail->controls.setChecked(ctl::cbLeituraDePallets, true);
+    detail->modo = ReadingMode::TendalPallet;
 
     detail->EditCodBarraExit(typed);
     EXPECT_EQ(chain->calls, (QStringList{QStringLiteral("SetaItemPedido 0000012345"),
                                          QStringLiteral("leituraCodigoLido 0000012345")}));
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(pallets());
-    EXPECT_FALSE(detail->vLendoPalletTendal);
+    EXPECT_NE(detail->modo, ReadingMode::TendalPallet);
     // The code as it was typed, under the selected order, by this terminal.
     EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT chave || ' ' || terminal || ' ' || processo "
                                                  "  FROM zarlo.log_leitura_etiqueta WHERE codbar = '%1'")
                                       .arg(typed))
                   .toString(),
               QStringLiteral("%1 %2 EXPEDICAO")
-                  .arg(detail->Q_Pedidos.value(QStringLiteral("sequencial_pedido")).toString(), detail->nomeTerminal));
+                  .arg(detail->Q_Pedidos.value(QStringLiteral("sequencial_pedido")).toString(),
+                       detail->estacao().nomeTerminal));
     // Ready for the next code.
     EXPECT_TRUE(detail->CodBarra.isEmpty());
     EXPECT_TRUE(detail->controls.text(QStringLiteral("EditCodBarra")).isEmpty());
@@ -630,7 +643,7 @@ TEST_F(LabelEntryTest, ACodeLeftInTheBarcodeFieldIsLoggedCutToItsBoxNumberAndRea
     testdb::SchemaChange noLog(
         QStringLiteral("UPDATE zarlo_ven.parametros SET ativa_controle_log_etiqueta = 0 WHERE codigo_empresa = 1"),
         QStringLiteral("UPDATE zarlo_ven.parametros SET ativa_controle_log_etiqueta = 1 WHERE codigo_empresa = 1"));
-    detail->Q_Parametro_Venda.refresh();
+    detail->leConfiguracao();
     chain->calls.clear();
     detail->EditCodBarraExit(QStringLiteral("XX0000054321123003ZZ"));
     EXPECT_EQ(logRows(QStringLiteral("XX0000054321123003ZZ")), 0);
@@ -643,6 +656,7 @@ TEST_F(LabelEntryTest, ACodeLeftInTheBarcodeFieldIsLoggedCutToItsBoxNumberAndRea
 TEST_F(LabelEntryTest, ACodeWithoutALayoutIsRefusedNamingTheKeyThatLacksOne)
 {
     list.arquivo_balanca = QStringLiteral("/tmp/peso.txt");
+    detail->leConfiguracao();
     detail->controls.setChecked(QStringLiteral("b_Liga"), true);
     const QString missing =
         QStringLiteral("É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra !");
@@ -685,13 +699,16 @@ TEST_F(LabelEntryTest, ThePalletCheckBoxFollowsTheCodeAndDecidesItsRoute)
     const QString pallet = QStringLiteral("P00000000009001");
     const QString box = QStringLiteral("0000012345");
     const auto setPallets = [this](bool on) {
-        return [this, on] { detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), on); };
+        return [this, on] {
+            detail->controls.setChecked(ctl::cbLeituraDePallets, on);
+            return ReadingOutcome::nothing();
+        };
     };
     struct Case {
         const char* name;
         QString code;
         bool checkedBefore;
-        std::function<void()> duringItemSelection;
+        std::function<ReadingOutcome()> duringItemSelection;
         bool palletTendal;
         QStringList reading; // after the item selection
         QString prompt;
@@ -731,7 +748,7 @@ TEST_F(LabelEntryTest, ThePalletCheckBoxFollowsTheCodeAndDecidesItsRoute)
         chain->calls.clear();
         chain->palletTendal = c.palletTendal;
         chain->onSetaItemPedido = c.duringItemSelection;
-        detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), c.checkedBefore);
+        detail->controls.setChecked(ctl::cbLeituraDePallets, c.checkedBefore);
         detail->EditCodBarraExit(c.code);
         EXPECT_EQ(chain->calls, QStringList{QStringLiteral("SetaItemPedido ") + c.code} + c.reading);
         EXPECT_EQ(prompts(), c.prompt.isEmpty() ? QStringList() : QStringList{c.prompt});
@@ -741,10 +758,9 @@ TEST_F(LabelEntryTest, ThePalletCheckBoxFollowsTheCodeAndDecidesItsRoute)
 
 TEST_F(LabelEntryTest, AnItemSelectionThatFailsEndsTheReading)
 {
-    chain->onSetaItemPedido = [this] {
-        detail->mensagens.MostraMensagem(QStringLiteral("O produto 100101 - PICANHA não Pertence a este Pedido"), 19,
-                                         true);
-        detail->vErro = true;
+    chain->onSetaItemPedido = [] {
+        return ReadingOutcome::refused(
+            {QStringLiteral("O produto 100101 - PICANHA não Pertence a este Pedido"), 19, true, std::nullopt});
     };
     detail->EditCodBarraExit(QStringLiteral("XX0000012345123003ZZ"));
     EXPECT_EQ(chain->calls, QStringList{QStringLiteral("SetaItemPedido 0000012345")});
@@ -783,7 +799,7 @@ TEST_F(LabelEntryTest, ATypedLabelIsReadWhole)
         ui.dialogs.clear();
         chain->calls.clear();
         chain->estorno = c.estorno;
-        detail->controls.setChecked(QStringLiteral("cbLeituraDePallets"), !c.pallets);
+        detail->controls.setChecked(ctl::cbLeituraDePallets, !c.pallets);
         detail->ExecutaLeituraManual(QString::fromLatin1(c.code));
         EXPECT_EQ(chain->calls, c.calls);
         EXPECT_EQ(prompts(), c.prompt.isEmpty() ? QStringList() : QStringList{c.prompt});
@@ -798,7 +814,7 @@ TEST_F(LabelEntryTest, AReaderThatEndsTheCodeWithEnterReadsItOnceAndTheFieldWait
 {
     TF_ExpedicaoNovoDetalhe screen(list);
     ScriptedChain screenChain(screen.detail());
-    screen.detail().readingChain = &screenChain;
+    screen.detail().leitor = &screenChain;
     screen.show();
     QApplication::processEvents();
     ASSERT_TRUE(screen.EditCodBarra->isVisible());

@@ -232,6 +232,17 @@ TEST_F(ShippingDetailTest, TypingALabelByHandNeedsThePermissionAndAText)
     EXPECT_EQ(processed.size(), 1);
 }
 
+TEST_F(ShippingDetailTest, ALabelTypedByHandWithoutAReaderToTakeItIsRefusedNotDropped)
+{
+    employee(1);
+    auto screen = open(7001);
+    ui.dialogs.clear();
+    ui.dialogs.answerInput(QStringLiteral(" 0123456789 "));
+    screen->FormKeyDown(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(promptTexts(), QStringList{QStringLiteral("A leitura pelo leitor serial não está disponível nesta "
+                                                        "tela!\rO código 0123456789 não foi lido. @20")});
+}
+
 TEST_F(ShippingDetailTest, ReleasingAnOrderForBillingMarksItShippedAndMovesOn)
 {
     employee(1);

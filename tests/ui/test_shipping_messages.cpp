@@ -250,14 +250,17 @@ struct AnswerCase {
 
 TEST_F(ShippingMessagesTest, QuestionsTurnTheButtonTagIntoTheCallersAnswer)
 {
-    const auto limiteMaximo = [](ShippingMessages& m) { return m.OpcaoLimiteMaximo(true); };
+    const auto limiteMaximo = [](ShippingMessages& m) { return int(m.OpcaoLimiteMaximo(true)); };
     const auto limiteMinimo = [](ShippingMessages& m) { return int(m.OpcaoLimiteMinimo()); };
     const auto troca = [](ShippingMessages& m) { return int(m.OpcaoTrocaProduto()); };
     const auto liberacao = [](ShippingMessages& m) { return int(m.OpcaoLiberacaoQuantidade()); };
-    const auto pesoForaFaixa = [](ShippingMessages& m) { return m.OpcaoPesoForaFaixa(); };
-    const auto diferente = [](ShippingMessages& m) { return int(m.MensagemProdutoDiferente()); };
-    const auto cargaMaxima = [](ShippingMessages& m) { return m.OpcaoCargaMaxima(); };
-    const auto arquivo = [](ShippingMessages& m) { return m.OpcaoArquivoImportado(); };
+    const auto pesoForaFaixa = [](ShippingMessages& m) { return int(m.OpcaoPesoForaFaixa()); };
+    const auto diferente = [](ShippingMessages& m) {
+        m.MensagemProdutoDiferente();
+        return 0;
+    };
+    const auto cargaMaxima = [](ShippingMessages& m) { return int(m.OpcaoCargaMaxima()); };
+    const auto arquivo = [](ShippingMessages& m) { return int(m.OpcaoArquivoImportado()); };
     const QList<AnswerCase> cases = {
         {"OpcaoLimiteMaximo", limiteMaximo, Kind::LimiteMaximo, 0, 0},
         {"OpcaoLimiteMaximo", limiteMaximo, Kind::LimiteMaximo, 1, 0},
@@ -301,10 +304,10 @@ TEST_F(ShippingMessagesTest, RealButtonsGiveTheDocumentedAnswers)
         QString button;
         int expected;
     };
-    const auto limiteMaximo = [](ShippingMessages& m) { return m.OpcaoLimiteMaximo(false); };
-    const auto pesoForaFaixa = [](ShippingMessages& m) { return m.OpcaoPesoForaFaixa(); };
-    const auto cargaMaxima = [](ShippingMessages& m) { return m.OpcaoCargaMaxima(); };
-    const auto arquivo = [](ShippingMessages& m) { return m.OpcaoArquivoImportado(); };
+    const auto limiteMaximo = [](ShippingMessages& m) { return int(m.OpcaoLimiteMaximo(false)); };
+    const auto pesoForaFaixa = [](ShippingMessages& m) { return int(m.OpcaoPesoForaFaixa()); };
+    const auto cargaMaxima = [](ShippingMessages& m) { return int(m.OpcaoCargaMaxima()); };
+    const auto arquivo = [](ShippingMessages& m) { return int(m.OpcaoArquivoImportado()); };
     const QList<Case> cases = {
         {limiteMaximo, QStringLiteral("Não aceita o produto e Continua ?"), 0},
         {limiteMaximo, QStringLiteral("Não aceita o produto e Encerra ?"), 1},
@@ -319,7 +322,11 @@ TEST_F(ShippingMessagesTest, RealButtonsGiveTheDocumentedAnswers)
          QStringLiteral("Deseja substituir este produto por outro ?"), 1},
         {[](ShippingMessages& m) { return int(m.OpcaoLiberacaoQuantidade()); },
          QStringLiteral("Deseja liberar expedição deste produto ?"), 1},
-        {[](ShippingMessages& m) { return int(m.MensagemProdutoDiferente()); }, QStringLiteral("Retorna"), 0},
+        {[](ShippingMessages& m) {
+             m.MensagemProdutoDiferente();
+             return 0;
+         },
+         QStringLiteral("Retorna"), 0},
         {cargaMaxima, QStringLiteral("Voltar"), 0},
         {cargaMaxima, QStringLiteral("Liberar carga"), 3},
         {arquivo, QStringLiteral("Exibir relatório de erros ?"), 3},
@@ -362,7 +369,7 @@ TEST_F(ShippingMessagesTest, AMessageIsRecordedWithItsLookAndAnUnscriptedQuestio
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        substitute = messages.OpcaoTrocaProduto();
+        substitute = messages.OpcaoTrocaProduto() == RespostaTrocaProduto::Substitui;
     }
     EXPECT_FALSE(substitute);
     ASSERT_EQ(failures.size(), 1);
@@ -682,7 +689,7 @@ TEST_F(ShippingMessagesTest, TheQuantityBarUsesTheContextPictureAndReachesTheDia
                                                        QStringLiteral(" Peso : "), QStringLiteral(" Data : ")}));
         QTest::mouseClick(buttonByText(d, QStringLiteral("Cancelar operação ?")), Qt::LeftButton);
     };
-    EXPECT_EQ(realMessages.OpcaoArquivoImportado(), 1);
+    EXPECT_EQ(realMessages.OpcaoArquivoImportado(), RespostaArquivoImportado::Cancela);
 }
 
 // The bars only inform: a look-up that fails never keeps the message away,

@@ -206,7 +206,7 @@ protected:
         if (auto* detalhe = qobject_cast<TF_ExpedicaoNovoDetalhe*>(&d)) {
             ++detailsOpened;
             EXPECT_EQ(detalhe->objectName(), QStringLiteral("F_ExpedicaoNovoDetalhe"));
-            EXPECT_FALSE(detalhe->Estorno);
+            EXPECT_FALSE(detalhe->detail().estorno());
             if (whileDetailOpen)
                 whileDetailOpen();
             return QDialog::Rejected;

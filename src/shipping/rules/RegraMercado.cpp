@@ -1,12 +1,7 @@
-// The requirements of the market an order item is destined for (check 25 of
-// the box reading).
-
 #include "RegraMercado.h"
 
 #include "Database.h"
 #include "PictureFormat.h"
-#include "Session.h"
-#include "ShippingDetail.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -101,9 +96,9 @@ const QString kLeiturasPH = QStringLiteral(
 
 const QString kQuote = QStringLiteral("\"");
 
-ReadingRefusal recusa(const QString& text, int fontSize = 16)
+Refusal recusa(const QString& text, int fontSize = 16)
 {
-    return {text, fontSize, true};
+    return {text, fontSize, true, std::nullopt};
 }
 
 QString ph(const QVariant& value)
@@ -123,38 +118,36 @@ const QString kExigePH = QStringLiteral(" \rE o destino informado no Item do Ped
 
 } // namespace
 
-RegraMercado::RegraMercado(ShippingDetail& detail) : m_detail(detail) {}
-
-std::optional<ReadingRefusal> RegraMercado::verifica(const BoxReadingState& estado)
+std::optional<Refusal> RegraMercado::verifica(const BoxReadingState& estado)
 {
     const QVariant destino = estado.item.row["id_destino_abate"];
     if (destino.isNull())
         return std::nullopt;
-    Database& db = m_detail.session().db;
+    Database& db = m_db;
     const auto found = db.execPrepared(kDestino, {{"ID_DESTINO_ABATE", destino},
-                                                  {"ID_LOTE_ENTRADA", estado.contexto["id_lote_entrada"]},
+                                                  {"ID_LOTE_ENTRADA", estado.dados["id_lote_entrada"]},
                                                   {"BANDA", estado.banda},
-                                                  {"CODIGO_EMPRESA", m_detail.codigoEmpresa()}});
+                                                  {"CODIGO_EMPRESA", estado.contexto().estacao.codigoEmpresa}});
     QSqlQuery& q = *found;
     if (!q.next())
         return std::nullopt; // a destination the register no longer has: nothing to require
     const ReadingRow d(q.record());
     const bool ue = d.toInt("habilitado_ue") == 1;
 
-    // 1: what the market asks is known only of a quartered carcass.
+    // What the market asks is known only of a quartered carcass.
     if (d.isNull("id_registro_abate"))
         return recusa(QStringLiteral("A etiqueta lida não foi gerada pela pesagem de Quarteio!\rNão é possível obter "
                                      "dados necessários para validação de exigências do destino informado no Item do "
                                      "Pedido !\rEsta etiqueta não pode ser expedida!"));
 
-    // 2
+    // The carcass's slaughter lot is not disqualified for the market.
     const QString lote = d.toString("lote_desclassificado");
     if (!lote.isEmpty())
         return recusa(QStringLiteral("Operação não permitida!\rEsta carcaça pertence a um lote desclassificado para o "
                                      "Mercado de Destino ") +
                       lote + QStringLiteral("!"));
 
-    // 3: the origins the market takes.
+    // The origins the market takes.
     if (d.toInt("procedencias") == 0)
         return recusa(
             QStringLiteral("Não está parametrizado as procedências do Mercado Destino Informado no Item deste "
@@ -167,7 +160,7 @@ std::optional<ReadingRefusal> RegraMercado::verifica(const BoxReadingState& esta
                       QStringLiteral(" da O.V. não permite carcaça habilitada para ") + kQuote +
                       d.toString("origem_sigla") + kQuote + QStringLiteral(" - ") + d.toString("origem_descricao"));
 
-    // 4
+    // The Chile classification of the label's side, when the origin asks for it.
     if (d.toInt("origem_exige_chile") == 1 && !d["chile_permitida"].toBool()) {
         const QString classificacao =
             estado.banda == 1 ? d.toString("classificacao_chile_a") : d.toString("classificacao_chile_b");
@@ -175,7 +168,7 @@ std::optional<ReadingRefusal> RegraMercado::verifica(const BoxReadingState& esta
                       QStringLiteral(" da O.V. não permite a Classificação Chile ") + kQuote + classificacao + kQuote);
     }
 
-    // 5, 6: the pH typed for the carcass and the chamber it matured in. A
+    // The pH typed for the carcass and the chamber it matured in. A
     // carcass with no reading at all has not been verified: it fails the
     // requirement rather than passing it for want of a reading.
     const bool exigePH = d.toInt("ph") == 1;
@@ -238,7 +231,7 @@ std::optional<ReadingRefusal> RegraMercado::verifica(const BoxReadingState& esta
         }
     }
 
-    // 7: the carcass's age within the market's months; an age not known
+    // The carcass's age within the market's months; an age not known
     // does not meet a bound the market sets.
     if (d.toInt("exigencia_cronologia") == 1) {
         const QVariant idadeMin = d["idade_minima"];
@@ -257,7 +250,7 @@ std::optional<ReadingRefusal> RegraMercado::verifica(const BoxReadingState& esta
                                          "válida!!"));
     }
 
-    // 8
+    // The carcass itself is not disqualified for the market.
     if ((d.toInt("classificado_abate") == 1 || ue) && d["desclassificada"].toBool())
         return recusa(QStringLiteral("Esta carcaça foi desclassificada para o Mercado Destino ") + kQuote +
                       d.toString("sigla") + kQuote + QStringLiteral(" !\r\nMotivos: ") + d.toString("motivos"));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ReadingPlugins.h"
+#include "ShippingRules.h"
 
 #include <optional>
 
-class ShippingDetail;
+class Database;
 
 // The requirements of the market an order item is destined for
 // (`id_destino_abate` of the item): the box must be a quarter of a weighed
@@ -15,10 +15,10 @@ class ShippingDetail;
 // requirement that fails is the refusal; an item without destination passes.
 class RegraMercado {
 public:
-    explicit RegraMercado(ShippingDetail& detail);
+    explicit RegraMercado(Database& db) : m_db(db) {}
 
-    std::optional<ReadingRefusal> verifica(const BoxReadingState& estado);
+    std::optional<Refusal> verifica(const BoxReadingState& estado);
 
 private:
-    ShippingDetail& m_detail;
+    Database& m_db;
 };

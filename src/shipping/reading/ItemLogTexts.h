@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The fixed texts of the item log (zarlo_ven.item_pedido_log.descricao),
@@ -16,6 +17,16 @@ QString liberacao(const QString& produto, const QString& pedido);
 QString trocaProduto(const QString& produtoPedido, const QString& produtoExpedido, const QString& pedido);
 // A label reversed.
 QString estorno(const QString& produto, const QString& pedido, const QString& numeroCaixa);
+
+// One row of the item log as the recording writes it with the label: its
+// text, whether it is a release, and who gave it (empty: the database user).
+struct Row {
+    QString descricao;
+    int liberacao = 0;
+    QString usuario;
+};
+// The rows as the recording routine takes them (a JSON array; empty: none).
+QString json(const QList<Row>& rows);
 
 // A number as the log writes it: the shortest form that reads back the same,
 // with the decimal comma (25.95 → "25,95", 100 → "100").

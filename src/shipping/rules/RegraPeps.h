@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ReadingPlugins.h"
+#include "ShippingRules.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
 
-class ShippingDetail;
+class Database;
 
 // Stock rotation (PEPS, first in first out) for the box being read, with
 // the rotation campaigns that reserve boxes for their own orders:
@@ -15,6 +15,8 @@ class ShippingDetail;
 //   * a product line without rotation (habilita_peps neither 1 nor 2), the
 //     scale mode and a client exempt from rotation leave only the campaign
 //     check; a release of the product for the order leaves nothing;
+//   * the line is the one of the product the item is measured by: the
+//     label's, or a composition item's composite;
 //   * by validity (2) or by printed production date (1): the oldest box of
 //     the product still in stock in the company decides. A box younger than
 //     it by the line's blocking days (else the sales parameters', else 0) is
@@ -31,18 +33,18 @@ class ShippingDetail;
 // oldest box and runs the campaign check.
 class RegraPeps {
 public:
-    explicit RegraPeps(ShippingDetail& detail);
+    explicit RegraPeps(Database& db) : m_db(db) {}
 
     // Nothing lets the box go on (after a warning, when one was due).
-    std::optional<ReadingRefusal> verifica(const BoxReadingState& state);
+    std::optional<Refusal> verifica(const BoxReadingState& state);
 
     // The refusal and warning texts (by validity, by production date), the
     // line a production-date warning adds, and a campaign's refusal.
     static QString mensagemValidade();
     static QString mensagemProducao();
     static QString alerta();
-    static ReadingRefusal reservaCampanha(const QString& campanha);
+    static Refusal reservaCampanha(const QString& campanha);
 
 private:
-    ShippingDetail& m_detail;
+    Database& m_db;
 };

@@ -1,5 +1,9 @@
 #include "ItemLogTexts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace itemlog {
 
 QString encerramento(const QString& produto, const QString& pedido)
@@ -28,6 +32,22 @@ QString estorno(const QString& produto, const QString& pedido, const QString& nu
 {
     return QStringLiteral("(ESTORNO) - PRODUTO : %1 - PEDIDO : %2 - NUMERO CAIXA : %3")
         .arg(produto, pedido, numeroCaixa);
+}
+
+QString json(const QList<Row>& rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    QJsonArray array;
+    for (const Row& r : rows) {
+        QJsonObject o;
+        o.insert(QStringLiteral("descricao"), r.descricao);
+        o.insert(QStringLiteral("liberacao"), r.liberacao);
+        if (!r.usuario.isEmpty())
+            o.insert(QStringLiteral("usuario"), r.usuario);
+        array.append(o);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 QString numero(double value)

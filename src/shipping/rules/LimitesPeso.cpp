@@ -1,9 +1,6 @@
-// The weight limits of a box (check 32 of the box reading).
-
 #include "LimitesPeso.h"
 
 #include "PictureFormat.h"
-#include "ShippingDetail.h"
 
 #include <cmath>
 
@@ -21,28 +18,26 @@ QString kg(double value)
     return picture::format(kFormato, value);
 }
 
-ReadingRefusal limiteProduto(bool liquido, bool acima, double limite)
+Refusal limiteProduto(bool liquido, bool acima, double limite)
 {
     return {QStringLiteral("Produto com Peso ") + (liquido ? QStringLiteral("Liquido") : QStringLiteral("Bruto")) +
                 (acima ? QStringLiteral(" acima") : QStringLiteral(" abaixo")) + QStringLiteral(" do limite de ") +
                 kg(limite) + QStringLiteral(" KG \r\nestipulado no cadastro de produtos!"),
-            18, true};
+            18, true, std::nullopt};
 }
 
-ReadingRefusal pesoInvalido(bool acima, double limite)
+Refusal pesoInvalido(bool acima, double limite)
 {
     return {QStringLiteral("PESO INVÁLIDO !\r") +
                 (acima ? QStringLiteral("Acima do Limite de ") : QStringLiteral("Abaixo do Limite de ")) + kg(limite) +
                 QStringLiteral(".\r\nVerifique Cadastro de Produtos aba \"Geral\" - \"Expedição\", ou o Percentual de "
                                "Tolerância nos Parâmetros de Vendas, aba \"Expedição\""),
-            19, true};
+            19, true, std::nullopt};
 }
 
 } // namespace
 
-LimitesPeso::LimitesPeso(ShippingDetail& detail) : m_detail(detail) {}
-
-std::optional<ReadingRefusal> LimitesPeso::verifica(const BoxReadingState& estado)
+std::optional<Refusal> LimitesPeso::verifica(const BoxReadingState& estado) const
 {
     const ReadingRow& produto = estado.produtoItem;
     const double liquido = estado.peso;
@@ -50,10 +45,10 @@ std::optional<ReadingRefusal> LimitesPeso::verifica(const BoxReadingState& estad
     if (produto.toInt("p_validar_limite_peso") != 1) {
         // The order's minimum weight, where the plant uses it.
         const double minimoPedido = estado.item.row.toDouble("peso_minimo_expedicao");
-        if (m_detail.listParametro("utiliza_peso_minimo").toInt() == 1 && minimoPedido > 0 &&
-            minimoPedido > liquido + kEpsilon)
-            return ReadingRefusal{
-                QStringLiteral("O PESO MÍNIMO PARA ESTE PRODUTO É ") + kg(minimoPedido) + QStringLiteral(" KG!"), 18};
+        if (estado.contexto().estacao.utilizaPesoMinimo && minimoPedido > 0 && minimoPedido > liquido + kEpsilon)
+            return Refusal{QStringLiteral("O PESO MÍNIMO PARA ESTE PRODUTO É ") + kg(minimoPedido) +
+                               QStringLiteral(" KG!"),
+                           18, false, std::nullopt};
     } else {
         // The product's own limits, on the gross weight unless it says net.
         const bool porLiquido = produto.toString("p_tipo_limite_peso") == QLatin1String("L");
@@ -75,7 +70,7 @@ std::optional<ReadingRefusal> LimitesPeso::verifica(const BoxReadingState& estad
     // nominal weight has an endless band.
     if (std::isfinite(estado.limite) && liquido > estado.limite + kEpsilon)
         return pesoInvalido(true, estado.limite);
-    if (liquido < estado.minimo - kEpsilon && estado.contexto.toInt("permiti_expedir_sobra") != 1)
+    if (liquido < estado.minimo - kEpsilon && estado.dados.toInt("permiti_expedir_sobra") != 1)
         return pesoInvalido(false, estado.minimo);
     return std::nullopt;
 }

@@ -1,11 +1,7 @@
-// The shipping criteria of an order item (check 29 of the box reading).
-
 #include "CriteriosExpedicao.h"
 
 #include "Database.h"
 #include "DateFormat.h"
-#include "Session.h"
-#include "ShippingDetail.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -74,20 +70,23 @@ const QString kCriterio = QStringLiteral(
     "                  WHEN 'L' THEN B.NUMERO_LOTE = M.NUMERO_LOTE\n"
     "                  ELSE FALSE END) E ON TRUE");
 
+Refusal foraDosCriterios(const QString& oQue)
+{
+    return {QStringLiteral("Produto com ") + oQue + QStringLiteral(" fora da especificação dos critérios do pedido!"),
+            15, true, std::nullopt};
+}
+
 } // namespace
 
-CriteriosExpedicao::CriteriosExpedicao(ShippingDetail& detail) : m_detail(detail) {}
-
-std::optional<ReadingRefusal> CriteriosExpedicao::verifica(const BoxReadingState& estado)
+std::optional<Refusal> CriteriosExpedicao::verifica(const BoxReadingState& estado)
 {
-    if (!estado.item.temCriterio || estado.item.row.isNull("sequencial_item_pedido"))
+    if (!estado.item.temCriterio || !estado.item.found())
         return std::nullopt;
 
-    const auto found =
-        m_detail.session().db.execPrepared(kCriterio, {{"SEQUENCIAL_ITEM_PEDIDO", estado.item.sequencialItemPedido()},
-                                                       {"DATA_PRODUCAO", estado.dataProducao},
-                                                       {"DATA_VALIDADE", estado.dataValidade},
-                                                       {"NUMERO_LOTE", estado.contexto["numero_lote"]}});
+    const auto found = m_db.execPrepared(kCriterio, {{"SEQUENCIAL_ITEM_PEDIDO", estado.item.sequencialItemPedido()},
+                                                     {"DATA_PRODUCAO", estado.dataProducao},
+                                                     {"DATA_VALIDADE", estado.dataValidade},
+                                                     {"NUMERO_LOTE", estado.dados["numero_lote"]}});
     QSqlQuery& q = *found;
     if (!q.next())
         return std::nullopt; // only criteria of other kinds
@@ -104,27 +103,23 @@ std::optional<ReadingRefusal> CriteriosExpedicao::verifica(const BoxReadingState
         else if (criterio == QLatin1String("V"))
             texto = QStringLiteral("Caixas excedidas na Data de Validade ") + datefmt::date(estado.dataValidade);
         else
-            texto = QStringLiteral("Caixas excedidas no Número de Lote ") + estado.contexto.toString("numero_lote");
-        return ReadingRefusal{texto + QStringLiteral("!"), 20};
+            texto = QStringLiteral("Caixas excedidas no Número de Lote ") + estado.dados.toString("numero_lote");
+        return Refusal{texto + QStringLiteral("!"), 20, false, std::nullopt};
     }
 
     const QString tipo = c.toString("tipo");
     if (tipo == QLatin1String("L"))
-        return ReadingRefusal{
-            QStringLiteral("Produto com Número de Lote fora da especificação dos critérios do pedido!"), 15, true};
+        return foraDosCriterios(QStringLiteral("Número de Lote"));
     if (tipo == QLatin1String("V"))
-        return ReadingRefusal{
-            QStringLiteral("Produto com Data de Validade fora da especificação dos critérios do pedido!"), 15, true};
+        return foraDosCriterios(QStringLiteral("Data de Validade"));
     if (estado.dataProducao != estado.hoje)
-        return ReadingRefusal{
-            QStringLiteral("Produto com Data de Produção fora da especificação dos critérios do pedido!"), 15, true};
+        return foraDosCriterios(QStringLiteral("Data de Produção"));
     // Today's production outside the rows: the item's permission decides, as
     // for items without criteria; a third party's product typed in the manual
     // screen may always be loaded.
-    if (estado.item.row.toInt("permite_carregar_producao_dia") == 0 &&
-        !(m_routes && m_routes->ultimoProdutoManualTerceiro()))
-        return ReadingRefusal{QStringLiteral("Data de Produção da caixa fora do \"Critério de Expedição\" e não está "
-                                             "permitido carregar produtos produzidos hoje !"),
-                              26, true};
+    if (estado.item.row.toInt("permite_carregar_producao_dia") == 0 && !estado.contexto().ultimoProdutoManualTerceiro)
+        return Refusal{QStringLiteral("Data de Produção da caixa fora do \"Critério de Expedição\" e não está "
+                                      "permitido carregar produtos produzidos hoje !"),
+                       26, true, std::nullopt};
     return std::nullopt;
 }

@@ -2,8 +2,6 @@
 
 #include "Database.h"
 #include "Errors.h"
-#include "Session.h"
-#include "ShippingDetail.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -27,14 +25,17 @@ const QString kReservaCampanha = QStringLiteral(
 //   caixas_campanha  step 'P': the campaign boxes now in the IN-list (key 97)
 //   reserva          step 'C': the campaign that holds the box, if any
 // The item is the one the box was resolved to, else the order's first item
-// of the product. Binds :CODIGO_EMPRESA, :SEQUENCIAL_PRODUTO,
-// :SEQUENCIAL_PEDIDO, :SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA,
-// :CODIGO_ALMOXARIFADO and :BALANCA (1 in scale mode).
+// of the product. The line is the one of :PRODUTO_LINHA (the label's
+// product, or a composition item's composite). Binds :CODIGO_EMPRESA,
+// :SEQUENCIAL_PRODUTO, :PRODUTO_LINHA, :SEQUENCIAL_PEDIDO,
+// :SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, :CODIGO_ALMOXARIFADO and
+// :BALANCA (1 in scale mode).
 const QString kRegra =
     QStringLiteral(
         "/*PRG #7843*/\n"
         "WITH prm AS (\n"
         "  SELECT :CODIGO_EMPRESA::integer AS empresa, :SEQUENCIAL_PRODUTO::bigint AS produto,\n"
+        "         :PRODUTO_LINHA::bigint AS produto_linha,\n"
         "         :SEQUENCIAL_PEDIDO::bigint AS pedido, :SEQUENCIAL_ITEM_PEDIDO::bigint AS item,\n"
         "         :ID_LOTE_ENTRADA::bigint AS id_lote, :CODIGO_ALMOXARIFADO::integer AS almoxarifado,\n"
         "         :BALANCA::integer AS balanca, LOCALTIMESTAMP(0)::date AS hoje),\n"
@@ -56,7 +57,7 @@ const QString kRegra =
         "                    ORDER BY ce.id_criterio_expedicao LIMIT 1), DATE '1899-01-01') AS data_criterio\n"
         "    FROM prm\n"
         "    LEFT JOIN zarlo_mat.almoxarifado a ON a.codigo_almoxarifado = prm.almoxarifado\n"
-        "    LEFT JOIN zarlo_ven.produto p ON p.sequencial_produto = prm.produto\n"
+        "    LEFT JOIN zarlo_ven.produto p ON p.sequencial_produto = prm.produto_linha\n"
         "    LEFT JOIN zarlo_ven.linha lin ON lin.sequencial_linha = p.sequencial_linha\n"
         "    LEFT JOIN LATERAL (SELECT v.dias_alerta_peps, v.dias_bloqueio_peps FROM zarlo_ven.parametros v\n"
         "                        WHERE v.codigo_empresa = prm.empresa LIMIT 1) pv ON TRUE\n"
@@ -141,42 +142,43 @@ QString RegraPeps::alerta()
     return QStringLiteral("\r\nAlerta!");
 }
 
-ReadingRefusal RegraPeps::reservaCampanha(const QString& campanha)
+Refusal RegraPeps::reservaCampanha(const QString& campanha)
 {
     return {QStringLiteral("Esta etiqueta não pode ser expedida neste pedido!\r A mesma encontra-se reservada para "
                            "venda da campanha: \r") +
                 campanha + QStringLiteral("\r"),
-            16, true, false};
+            16, true, std::nullopt};
 }
 
-RegraPeps::RegraPeps(ShippingDetail& detail) : m_detail(detail) {}
-
-std::optional<ReadingRefusal> RegraPeps::verifica(const BoxReadingState& state)
+std::optional<Refusal> RegraPeps::verifica(const BoxReadingState& state)
 {
-    ShippingDetail& d = m_detail;
-    Database& db = d.session().db;
-    const ReadingRow& caixa = state.contexto;
-    const bool balanca = !d.readerMode();
+    Database& db = m_db;
+    const ReadingContext& ctx = state.contexto();
+    const ReadingRow& caixa = state.dados;
+    const bool balanca = ctx.balanca();
+    const int empresa = ctx.estacao.codigoEmpresa;
 
     // The box's warehouse; a box without one weighed at the scale goes to
-    // the production line's.
+    // the selected production line's.
     QVariant almoxarifado;
-    if (caixa.toInt("codigo_almoxarifado") > 0) {
+    if (caixa.toInt("codigo_almoxarifado") > 0)
         almoxarifado = caixa["codigo_almoxarifado"];
-    } else if (balanca && d.Q_LinhaProducao.isOpen() && d.Q_LinhaProducao.currentRow() >= 0) {
-        almoxarifado = nullable(d.Q_LinhaProducao.value(QStringLiteral("codigo_almoxarifado_producao")));
-    }
-    const QVariant pedido = d.Q_Pedidos.isOpen() && d.Q_Pedidos.currentRow() >= 0
-                                ? nullable(d.Q_Pedidos.value(QStringLiteral("sequencial_pedido")))
-                                : QVariant();
-    const QVariant item =
-        state.item.row.isNull("sequencial_item_pedido") ? QVariant() : QVariant(state.item.sequencialItemPedido());
+    else if (balanca)
+        almoxarifado = nullable(ctx.pesagem.almoxarifadoProducao);
+    const QVariant pedido = ctx.pedido.exists() ? QVariant(ctx.pedido.sequencialPedido) : QVariant();
+    const QVariant item = state.item.found() ? QVariant(state.item.sequencialItemPedido()) : QVariant();
     const QVariant idLote = nullable(caixa["id_lote_entrada"]);
+    // The line whose rotation applies: the product the item is measured by
+    // (a composition item's composite), else the label's.
+    const qint64 produtoLinha = state.produtoItem.isNull("p_sequencial_produto")
+                                    ? state.produto.sequencialProduto
+                                    : state.produtoItem.toLongLong("p_sequencial_produto");
 
     ReadingRow regra;
     {
-        const auto found = db.execPrepared(kRegra, {{"CODIGO_EMPRESA", d.codigoEmpresa()},
+        const auto found = db.execPrepared(kRegra, {{"CODIGO_EMPRESA", empresa},
                                                     {"SEQUENCIAL_PRODUTO", state.produto.sequencialProduto},
+                                                    {"PRODUTO_LINHA", produtoLinha},
                                                     {"SEQUENCIAL_PEDIDO", pedido},
                                                     {"SEQUENCIAL_ITEM_PEDIDO", item},
                                                     {"ID_LOTE_ENTRADA", idLote},
@@ -204,16 +206,15 @@ std::optional<ReadingRefusal> RegraPeps::verifica(const BoxReadingState& state)
 
     ReadingRow menor;
     {
-        const auto found =
-            db.execPrepared(kMenorData, {{"CODIGO_EMPRESA", d.codigoEmpresa()},
-                                         {"SEQUENCIAL_PRODUTO", state.produto.sequencialProduto},
-                                         {"ID_LOTE_ENTRADA", idLote},
-                                         {"HABILITA_PEPS", habilita},
-                                         {"ITEM_CAMPANHA", nullable(regra["item_campanha"])},
-                                         {"DATA_CRITERIO", regra["data_criterio"]},
-                                         {"INCLUIR_DEVOLUCAO", d.listParametro("incluir_devolucao_peps").toInt()},
-                                         {"DATA_CAIXA", dateOrNull(dataCaixa)},
-                                         {"DIAS_BLOQUEIO", diasBloqueio}});
+        const auto found = db.execPrepared(kMenorData, {{"CODIGO_EMPRESA", empresa},
+                                                        {"SEQUENCIAL_PRODUTO", state.produto.sequencialProduto},
+                                                        {"ID_LOTE_ENTRADA", idLote},
+                                                        {"HABILITA_PEPS", habilita},
+                                                        {"ITEM_CAMPANHA", nullable(regra["item_campanha"])},
+                                                        {"DATA_CRITERIO", regra["data_criterio"]},
+                                                        {"INCLUIR_DEVOLUCAO", ctx.estacao.incluirDevolucaoPeps},
+                                                        {"DATA_CAIXA", dateOrNull(dataCaixa)},
+                                                        {"DIAS_BLOQUEIO", diasBloqueio}});
         QSqlQuery& q = *found;
         if (!q.next())
             throw AppError(QStringLiteral("Regra de PEPS sem retorno do banco de dados."));
@@ -225,13 +226,17 @@ std::optional<ReadingRefusal> RegraPeps::verifica(const BoxReadingState& state)
         const qint64 dias = menorData.daysTo(dataCaixa);
         const QString texto = habilita == 2 ? mensagemValidade() : mensagemProducao();
         // What the label details window lists when the operator asks.
-        d.codigo_produto_msg = state.produto.codigoProduto;
-        d.data_base_msg = dataCaixa;
-        d.habilitaPepsLinha = habilita;
+        LabelDetailsRequest detalhes;
+        detalhes.codigoProduto = state.produto.codigoProduto;
+        detalhes.dataBase = dataCaixa;
+        detalhes.sequencialPedido = ctx.pedido.sequencialPedido;
+        detalhes.habilitaPeps = habilita;
+        detalhes.codigoEmpresa = empresa;
+        detalhes.incluirDevolucaoPeps = ctx.estacao.incluirDevolucaoPeps;
         if (dias >= diasBloqueio)
-            return ReadingRefusal{texto, 16, true, true};
+            return Refusal{texto, 16, true, detalhes};
         if (dias >= diasAlerta)
-            d.mensagens.MostraMensagem(habilita == 2 ? texto : texto + alerta(), 16, true, true);
+            state.avisa(Refusal{habilita == 2 ? texto : texto + alerta(), 16, true, detalhes});
     }
     // A warning does not free a box that a campaign holds.
     if (!menor.isNull("reserva"))

@@ -92,8 +92,9 @@ QString contextoCaixa();
 QString localizaItens();
 
 // The composition item under the cursor for a part: the item as the items
-// grid shows it, with the part's settings (the p_* and l_* columns above,
-// the line being the item product's) and:
+// grid shows it, with the composite's settings (the p_* and l_* columns
+// above are the item's product's: the rules measure the part by the
+// composite) and:
 //   compo_quantidade          the composition quantity of the part (0 when
 //                             the item's product has no such part)
 //   compo_pedido              that quantity times the quantity to bill
@@ -118,7 +119,7 @@ extern const QString kSubstitutos;
 // Binds :SEQUENCIAL_PEDIDO and :CODIGO_PRODUTO; a row when there is one.
 extern const QString kLiberacaoVencidos;
 
-// Check 1: the manifest's open stoppages end now. Binds
+// The manifest's open stoppages end now. Binds
 // :SEQUENCIAL_ROMANEIO and :DATA_FINAL.
 extern const QString kFechaParalisacao;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ReadingPlugins.h"
+#include "ShippingRules.h"
 
 #include <memory>
 
-class ShippingDetail;
+class Database;
 class RegraPeps;
 class RegraMercado;
 class CriteriosExpedicao;
@@ -15,19 +15,15 @@ class LimitesPeso;
 // criteria and the box's weight limits.
 class RegrasExpedicao : public ShippingRules {
 public:
-    explicit RegrasExpedicao(ShippingDetail& detail);
+    explicit RegrasExpedicao(Database& db);
     ~RegrasExpedicao() override;
     RegrasExpedicao(const RegrasExpedicao&) = delete;
     RegrasExpedicao& operator=(const RegrasExpedicao&) = delete;
 
-    std::optional<ReadingRefusal> peps(const BoxReadingState& state) override;
-    std::optional<ReadingRefusal> mercado(const BoxReadingState& state) override;
-    std::optional<ReadingRefusal> criterios(const BoxReadingState& state) override;
-    std::optional<ReadingRefusal> limitesPeso(const BoxReadingState& state) override;
-
-    // The reading's routes: the criteria ask whether the last product typed
-    // by hand is a third party's.
-    void setRoutes(const ReadingRoutes* routes);
+    std::optional<Refusal> peps(const BoxReadingState& state) override;
+    std::optional<Refusal> mercado(const BoxReadingState& state) override;
+    std::optional<Refusal> criterios(const BoxReadingState& state) override;
+    std::optional<Refusal> limitesPeso(const BoxReadingState& state) override;
 
 private:
     std::unique_ptr<RegraPeps> m_peps;

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+struct ReadingContext;
+struct Refusal;
+
 // A row read for one reading, read by column name (lower case, as the
 // statements give them); a column the row does not have reads as null.
 class ReadingRow {
@@ -49,12 +52,21 @@ struct ResolvedItem {
     bool similar = false;     // found among the similar (substitutable) items
     bool temCriterio = false; // the item has shipping criteria
     qint64 sequencialItemPedido() const { return row.toLongLong("sequencial_item_pedido"); }
+    bool found() const { return !row.isNull("sequencial_item_pedido"); }
+};
+
+// Messages a check shows without ending the reading (a warning of stock
+// rotation, the shelf's notice); the reading shows them at once, in order.
+class ReadingNotices {
+public:
+    virtual ~ReadingNotices() = default;
+    virtual void avisa(const Refusal& notice) = 0;
 };
 
 // Everything one box reading has learned so far: the code, the box and its
 // production row, the label's product, weight, pieces and dates, the order
-// and the item resolved. The checks fill it in their order; the rules that
-// plug into the reading read it.
+// and the item resolved. The steps fill it in their order; the checks and
+// the rules that plug into the reading read it, with the reading's context.
 struct BoxReadingState {
     // The code as the reading received it and what it decodes to.
     QString codigo;
@@ -63,31 +75,43 @@ struct BoxReadingState {
 
     // What the checks read in one row: the order under the cursor as it
     // stands in the database now, the box's production row (its columns
-    // null without one: a foreign label) and the context around it (already
+    // null without one: a foreign label) and what surrounds it (already
     // shipped, warehouses, blocks, shelf, pallet log...).
-    ReadingRow contexto;
-    bool temLote() const { return !contexto.isNull("id_lote_entrada"); }
+    ReadingRow dados;
+    bool temLote() const { return !dados.isNull("id_lote_entrada"); }
 
     QDateTime agora; // the server's date and time
     QDate hoje;      // the server's date
 
     LabelProduct produto;
     QString origemOp;
-    double peso = 0;       // net weight w
-    double pesoBruto = 0;  // vPesoBrutoLE: w + the box's tare
-    double quantidade = 1; // xquantidade
+    bool produtoComposto = false; // the box holds a third party's composite product
+    double peso = 0;              // net weight w
+    double pesoBruto = 0;         // w + the box's tare
+    double quantidade = 1;        // the pieces the label stands for
     QDate dataProducao;
     QDate dataValidade;
     int numeroLote = 0;
 
-    // The item the label goes to (empty until step 22) and the product the
-    // weight band is measured against (the label's, or the composite item's).
+    // The item the label goes to (empty until the item is resolved) and the
+    // product whose settings the rules use: the label's, or for a
+    // composition item the composite (weights, limits, line).
     ResolvedItem item;
-    ReadingRow produtoItem;    // the resolved product's settings (line, weights, client flags)
+    ReadingRow produtoItem;
     bool trocaProduto = false; // a substitute chosen by the user: logged at recording
 
-    // The weight band of the box (maximum M, minimum m, limit L).
+    // The weight band of the box: maximum M, minimum m, limit L.
     double maximo = 0;
     double minimo = 0;
     double limite = 0;
+
+    // The reading's context and where its notices go (set by the reading).
+    const ReadingContext* contextoLeitura = nullptr;
+    ReadingNotices* avisos = nullptr;
+    const ReadingContext& contexto() const { return *contextoLeitura; }
+    void avisa(const Refusal& notice) const
+    {
+        if (avisos)
+            avisos->avisa(notice);
+    }
 };

@@ -3,6 +3,8 @@
 #include "DetailQueries.h"
 #include "LabelData.h"
 
+#include <QRegularExpression>
+
 namespace readingsql {
 
 const QString kSelecaoItem = QStringLiteral(
@@ -106,14 +108,14 @@ QString contextoCaixa()
             "         WHERE G.NUMERO_CAIXA = PRM.CAIXA AND COALESCE(G.CANCELADO, 0) = 0\n"
             "           AND GA.CODIGO_EMPRESA = PRM.EMPRESA\n"
             "         ORDER BY G.ID_LOTE_ENTRADA DESC LIMIT 1) AS GANCHEIRA_ID,\n"
-            // 1, 2
+            // the manifest's stoppage, the export order's laboratory analysis
             "       EXISTS (SELECT 1 FROM ZARLO_PCP.PARALISACAO PA\n"
             "                WHERE PA.SEQUENCIAL_ROMANEIO = PRM.ROMANEIO AND PA.DATA_FINAL IS NULL) AS "
             "PARALISACAO_ABERTA,\n"
             "       CASE WHEN LE.ID_TABELA_PCP IS NOT NULL\n"
             "             AND EXISTS (SELECT 1 FROM ZARLO_VEN.CONTAINER CT WHERE CT.SEQUENCIAL_PEDIDO = PRM.PEDIDO)\n"
             "            THEN 1 ELSE 0 END AS ANALISE_POSSIVEL,\n"
-            // 4, 5
+            // already shipped, on another order or on this one
             "       EXP.ID_ITEM_PEDIDO_LOTE AS EXPEDIDA_ID, EXP.NUMERO_PEDIDO AS EXPEDIDA_PEDIDO, "
             "EXP.SEQUENCIAL_ROMANEIO AS EXPEDIDA_ROMANEIO,\n"
             "       EXP.DATA_MOVIMENTACAO AS EXPEDIDA_DATA, EXP.REQUISICAO AS EXPEDIDA_REQUISICAO,\n"
@@ -122,7 +124,7 @@ QString contextoCaixa()
             "                 JOIN ZARLO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
             "                WHERE IPL.NUMERO_CAIXA = PRM.CAIXA AND IP.SEQUENCIAL_PEDIDO = PRM.PEDIDO) AS "
             "JA_NO_PEDIDO,\n"
-            // 6, 7
+            // the box's warehouse and the warehouse file
             "       ALM.CODIGO_ALMOXARIFADO AS ALM_CODIGO, ALM.NOME AS ALM_NOME, ALM.CODIGO_EMPRESA AS ALM_EMPRESA,\n"
             "       COALESCE(ALM.TERCEIROS, 0) AS ALM_TERCEIROS, ALM.ID_ENTIDADE_RELACIONADA AS ALM_ENTIDADE,\n"
             "       ALM.ENTIDADE_NOME AS ALM_ENTIDADE_NOME,\n"
@@ -138,9 +140,9 @@ QString contextoCaixa()
             "                 JOIN ZARLO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = "
             "IP.SEQUENCIAL_ITEM_PEDIDO\n"
             "                WHERE IP.SEQUENCIAL_PEDIDO = PRM.PEDIDO AND IPL.IMPORTADO = 1) AS PEDIDO_COM_IMPORTADAS,\n"
-            // 8: the production row
+            // the production row
             "       LE.*,\n"
-            // 11, 12
+            // open returns, inspection stamp
             "       (SELECT COUNT(DISTINCT LD.ID_LOTE_DEVOLUCAO)\n"
             "          FROM ZARLO_PCP.LOTE_ENTRADA D\n"
             "          JOIN ZARLO_VEN.ITEM_LOTE_DEVOLUCAO ILD ON ILD.ID_ITEM_LOTE_DEVOLUCAO = "
@@ -158,7 +160,7 @@ QString contextoCaixa()
             "                              WHERE LS.SEQUENCIAL_PEDIDO = PRM.PEDIDO\n"
             "                                AND LS.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO)\n"
             "            THEN 1 ELSE 0 END AS SIF_RESTRITO,\n"
-            // 15: blocks, shelf
+            // blocks, shelf
             "       (SELECT H.SETOR FROM ZARLO_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H\n"
             "         WHERE H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA) AS BLOQUEIO_SETOR,\n"
             "       (SELECT H.MOTIVO FROM ZARLO_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H\n"
@@ -185,7 +187,7 @@ QString contextoCaixa()
             "                 JOIN ZARLO_MAT.ALMOXARIFADO VA ON VA.CODIGO_ALMOXARIFADO = V.CODIGO_ALMOXARIFADO\n"
             "                WHERE V.NUMERO_CAIXA = PRM.CAIXA AND COALESCE(V.EXPEDIDO, 0) = 0\n"
             "                  AND VA.CODIGO_EMPRESA = PRM.EMPRESA) AS EM_ESTOQUE,\n"
-            // 24 and the pallet the recording may dismantle
+            // palletisation and the pallet the recording may dismantle
             "       (SELECT PL.OPERACAO FROM ZARLO_PCP.PALLET_LOG PL WHERE PL.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA\n"
             "         ORDER BY PL.ID_PALLET_LOG DESC LIMIT 1) AS PALLET_OPERACAO,\n"
             "       (SELECT PL.ID_PALLET FROM ZARLO_PCP.PALLET_LOG PL WHERE PL.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA\n"
@@ -299,9 +301,12 @@ QString localizaItens()
 
 QString localizaComposicao()
 {
-    // The line whose rules apply ("L") is the composite item's product's.
+    // The product the rules measure the box by ("P" columns) and its line
+    // ("L") are the composite item's product's ("PK"), not the part's.
     static const QString sql =
-        QStringLiteral("/*PRG #7843*/\nSELECT\n") + kProdutoColunas + kItemColunas +
+        QStringLiteral("/*PRG #7843*/\nSELECT\n") +
+        QString(kProdutoColunas).replace(QRegularExpression(QStringLiteral("\\bP\\.")), QStringLiteral("PK.")) +
+        kItemColunas +
         QStringLiteral("     , COALESCE(CP.QUANTIDADE, 0) AS COMPO_QUANTIDADE,\n"
                        "       COALESCE(CP.QUANTIDADE, 0) * COALESCE(IP.QUANTIDADE_FATURAR, 0) AS COMPO_PEDIDO,\n"
                        "       COALESCE(EXPD.QUANTIDADE, 0) AS COMPO_EXPEDIDO, COALESCE(EXPD.PESO, 0) AS COMPO_PESO\n"
