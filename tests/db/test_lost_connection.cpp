@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
@@ -52,11 +54,18 @@ protected:
     static void endOnServer(int pid)
     {
         testdb::adminExec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
-        for (int i = 0; i < 100 && testdb::adminScalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
-                                                                      "WHERE pid = %1")
-                                                           .arg(pid))
-                                           .toInt() > 0;
-             ++i)
+        waitGone(pid);
+    }
+
+    static bool gone(int pid)
+    {
+        return testdb::adminScalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
+                   .toInt() == 0;
+    }
+
+    static void waitGone(int pid)
+    {
+        for (int i = 0; i < 100 && !gone(pid); ++i)
             QThread::msleep(20);
     }
 
@@ -218,15 +227,8 @@ TEST_F(LostConnectionTest, SessionLeftOnTheServerByANetworkDropIsEndedWithItsLoc
         QStringLiteral("idle in transaction"));
 
     EXPECT_EQ(db.ensureConnected(), Database::Reconnection::Reopened);
-    for (int i = 0; i < 100 && testdb::adminScalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
-                                                                  "WHERE pid = %1")
-                                                       .arg(pid))
-                                       .toInt() > 0;
-         ++i)
-        QThread::msleep(20);
-    EXPECT_EQ(
-        testdb::adminScalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)).toInt(),
-        0);
+    waitGone(pid);
+    EXPECT_TRUE(gone(pid));
     // The row is free again for this session.
     db.exec(QStringLiteral("SET lock_timeout = '2s'"));
     EXPECT_NO_THROW(db.exec(QStringLiteral("UPDATE public.marca SET texto = 'livre'")));
@@ -261,6 +263,43 @@ TEST_F(LostConnectionTest, NulInABoundValueIsRefusedBeforeTheStatementIsSent)
         db.scalar(QStringLiteral("SELECT length(:b::bytea)"), {{QStringLiteral("b"), QByteArray("A\0B", 3)}}).toInt(),
         3);
     EXPECT_EQ(marks(), 1);
+}
+
+// The server restarts under the open session: while it is away the session
+// says so plainly and cannot be opened again; once it is back the session
+// opens again as it was. It stops the cluster every test program works on,
+// so it runs only from its own test entry, alone (EXPEDICAO_RESTART_CLUSTER).
+TEST_F(LostConnectionTest, ServerRestartIsWaitedForAndTheSessionOpensAgainAsItWas)
+{
+    if (qEnvironmentVariable("EXPEDICAO_RESTART_CLUSTER") != QLatin1String("1"))
+        GTEST_SKIP() << "restarts the cluster: run alone with EXPEDICAO_RESTART_CLUSTER=1";
+    const auto cluster = [](const QString& command) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(EXPEDICAO_SOURCE_DIR "/tools/pg.sh"), command,
+                 QFileInfo(testdb::socketFolder()).absolutePath(), QString::number(testdb::port())});
+        EXPECT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0) << p.readAll().toStdString();
+    };
+    const QString before = sessionState();
+
+    cluster(QStringLiteral("stop"));
+    EXPECT_THROW(db.exec(QStringLiteral("SELECT 1")), ConnectionLostError);
+    try {
+        db.ensureConnected();
+        ADD_FAILURE() << "reopened without a server";
+    } catch (const ConnectionLostError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível refazer a conexão com o banco de dados.\n"
+                                              "Verifique a rede e o servidor e tente novamente."));
+    }
+    EXPECT_TRUE(db.connectionLost());
+
+    cluster(QStringLiteral("start"));
+    EXPECT_EQ(db.ensureConnected(), Database::Reconnection::Reopened);
+    EXPECT_EQ(sessionState(), before);
+    const std::optional<ConnectionLoss> loss = db.takeConnectionLoss();
+    ASSERT_TRUE(loss.has_value());
+    EXPECT_FALSE(loss->serverText.isEmpty());
 }
 
 // With EXPEDICAO_SCREENSHOTS set, leaves pictures of the error dialog as the
