@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -180,8 +181,9 @@ void estacao(const Params& p, int indice, const QStringList& codigos, std::barri
                 bench.db().rollbackFailedTransaction();
             }
             const double ms = double(t.nsecsElapsed()) / 1e6;
+            static const QRegularExpression quando(QStringLiteral("[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]+"));
             for (const QString& m : bench.takeMessages())
-                ++out.motivos[m.simplified().left(120)];
+                ++out.motivos[m.simplified().replace(quando, QStringLiteral("<data>")).left(120)];
             if (detail.gravou)
                 out.gravadas.ms.push_back(ms);
             else

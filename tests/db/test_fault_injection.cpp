@@ -1,11 +1,17 @@
-// A write of the box reading fails on the server (a trigger raises) at a
-// fixed point of each table the reading writes: the shipped label, the order
-// item, the box and the label-read log. After each: nothing half-written,
-// the user reads the failure plainly, and the same box reads normally once
-// the fault is gone.
+// The writes of the box reading when something gets in their way. A write
+// fails on the server (a trigger raises) at a fixed point of each table the
+// reading writes: the shipped label, the order item, the box and the
+// label-read log; after each, nothing half-written, the user reads the
+// failure plainly, and the same box reads normally once the fault is gone.
+// And two stations recording labels on one item at the same moment: the
+// item's totals count both.
 
 #include "BoxReadingSessionTest.h"
 #include "ErrorPresenter.h"
+
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -74,6 +80,46 @@ TEST_F(FaultInjectionTest, FailedWriteLeavesNothingSaysSoPlainlyAndTheNextReadin
         EXPECT_TRUE(detail->gravou);
         EXPECT_TRUE(ui.dialogs.errorsShown().isEmpty());
     }
+}
+
+// The second station's recompute waits for the item while the first holds
+// it; once the first commits, the second's totals include its label.
+TEST_F(FaultInjectionTest, TwoStationsRecordingOnOneItemAtOnceBothCountInItsTotals)
+{
+    const qint64 item = 79010103;
+    const QString label = QStringLiteral(
+        "INSERT INTO zarlo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, peso,"
+        "  numero_caixa, quantidade, data_movimentacao, importado)"
+        " VALUES (nextval('zarlo_ven.sq_item_pedido_lote'), %1, '%2', %3, '%2', 1, now(), 0);"
+        " SELECT zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(%1, 0)");
+    db.begin();
+    db.exec(label.arg(item).arg(QStringLiteral("PRIMEIRA")).arg(20));
+    const int first = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+
+    std::thread second([&] {
+        const QString name = QStringLiteral("segunda-estacao");
+        testdb::openHostConnection(name);
+        {
+            Database other;
+            other.attach(name);
+            other.begin();
+            other.exec(label.arg(item).arg(QStringLiteral("SEGUNDA")).arg(30));
+            other.commit();
+        }
+        testdb::closeConnection(name);
+    });
+    // The second station waits for the item the first one holds.
+    for (int i = 0; i < 500 && count(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a"
+                                                    " ON a.pid = l.pid WHERE NOT l.granted AND %1 = ANY"
+                                                    " (pg_blocking_pids(a.pid))")
+                                         .arg(first)) == 0;
+         ++i)
+        QThread::msleep(10);
+    db.commit();
+    second.join();
+
+    EXPECT_EQ(itemValue(item, "quantidade_expedido").toInt(), 2);
+    EXPECT_DOUBLE_EQ(itemValue(item, "quantidade_peso").toDouble(), 50.0);
 }
 
 } // namespace
