@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-const QString kHost = QStringLiteral("host");
-}
-
 struct BenchSession::Quiet : seam::Dialogs, seam::Clock, seam::Workstation, seam::Sounds, seam::Printing {
     QStringList seen;
 
@@ -46,11 +42,12 @@ struct BenchSession::Quiet : seam::Dialogs, seam::Clock, seam::Workstation, seam
     bool print(QTextDocument&, const QString&) override { return false; }
 };
 
-BenchSession::BenchSession(const QString& socketDir, int port, const QString& database, const QString& user)
-    : m_quiet(std::make_unique<Quiet>())
+BenchSession::BenchSession(const QString& socketDir, int port, const QString& database, const QString& user,
+                           const QString& connectionName)
+    : m_quiet(std::make_unique<Quiet>()), m_connection(connectionName)
 {
     {
-        QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kHost);
+        QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
         host.setHostName(socketDir);
         host.setPort(port);
         host.setDatabaseName(database);
@@ -59,7 +56,7 @@ BenchSession::BenchSession(const QString& socketDir, int port, const QString& da
         if (!host.open())
             throw AppError(QStringLiteral("cannot connect: %1").arg(host.lastError().text()));
     }
-    m_db.attach(kHost);
+    m_db.attach(m_connection);
     m_db.exec(QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :s::text)"),
               {{"s", qEnvironmentVariable("EXPEDICAO_ROLE_PASSWORD")}});
     m_routines = std::make_unique<SuiteRoutines>(m_db);
@@ -76,10 +73,10 @@ BenchSession::~BenchSession()
     m_routines.reset();
     m_db.detach();
     {
-        QSqlDatabase host = QSqlDatabase::database(kHost, false);
+        QSqlDatabase host = QSqlDatabase::database(m_connection, false);
         host.close();
     }
-    QSqlDatabase::removeDatabase(kHost);
+    QSqlDatabase::removeDatabase(m_connection);
 }
 
 QStringList BenchSession::takeMessages()

@@ -20,8 +20,10 @@
 class BenchSession {
 public:
     // Connects as `user` (password in EXPEDICAO_PASSWORD, role password in
-    // EXPEDICAO_ROLE_PASSWORD); throws AppError when it cannot.
-    BenchSession(const QString& socketDir, int port, const QString& database, const QString& user);
+    // EXPEDICAO_ROLE_PASSWORD) under `connectionName` (one per thread when
+    // several stations run at once); throws AppError when it cannot.
+    BenchSession(const QString& socketDir, int port, const QString& database, const QString& user,
+                 const QString& connectionName = QStringLiteral("host"));
     ~BenchSession();
     BenchSession(const BenchSession&) = delete;
     BenchSession& operator=(const BenchSession&) = delete;
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<SharedServices> m_services;
     std::unique_ptr<seam::Interaction> m_ui;
     std::unique_ptr<Session> m_session;
+    QString m_connection;
 };
 
 // Sorted copies of timings (ms) and their percentiles.

@@ -12,6 +12,8 @@ packages=(
     postgresql postgresql-contrib
     socat xvfb xauth fonts-dejavu-core util-linux
     clang-format
+    # longer fuzz runs by hand (tools/fuzz.sh): clang with libFuzzer
+    clang libclang-rt-14-dev
     openssl
     # label printing: the spooler the tests run privately, the barcode
     # decoder that reads rendered labels back

@@ -155,8 +155,13 @@ CREATE FUNCTION zarlo_ven.pkg_item_pedido_lote__atualiza_item_pedido(p_sequencia
                                                                      p_boxes integer DEFAULT 1) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-    PERFORM 1 FROM zarlo_ven.item_pedido WHERE sequencial_item_pedido = p_sequencial_item_pedido FOR UPDATE;
-
+    -- The item first, in a statement of its own: the sums below are then
+    -- read after every label of another station that held the item is
+    -- committed (an UPDATE that waits for the row keeps the sums it read
+    -- before waiting, and a label would be missing from the totals). The
+    -- lock is the one the UPDATE takes, which the key share lock of a
+    -- label's insert does not block.
+    PERFORM 1 FROM zarlo_ven.item_pedido WHERE sequencial_item_pedido = p_sequencial_item_pedido FOR NO KEY UPDATE;
     UPDATE zarlo_ven.item_pedido ip
        SET quantidade_expedido = t.quantidade,
            quantidade_peso     = t.peso

@@ -1,8 +1,13 @@
 #include "BarcodeLayout.h"
 
 #include "Database.h"
+#include "Errors.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -14,6 +19,10 @@ const QString kLayout = QStringLiteral(
     " WHERE p.campo_chave = :campo_chave"
     " ORDER BY p.id_parametro_codigo_barras, i.posicao");
 
+// Far beyond any code a reader delivers; a layout value past it is a damaged
+// row, and sums of positions and lengths stay well inside an int.
+constexpr int kFieldLimit = 9999;
+
 } // namespace
 
 BarcodeLayout BarcodeLayout::forLength(Database& db, int length)
@@ -24,6 +33,13 @@ BarcodeLayout BarcodeLayout::forLength(Database& db, int length)
     while (q->next()) {
         const QString name = q->value(0).toString();
         const BarcodeField field{q->value(1).toInt(), q->value(2).toInt()};
+        if (std::abs(qint64(field.posicao)) > kFieldLimit || std::abs(qint64(field.qtdDigitos)) > kFieldLimit)
+            throw AppError(QStringLiteral("Parâmetro de Código de Barras inválido: posição ou quantidade de dígitos "
+                                          "fora dos limites.\nChave: %1\nCampo: %2\nPosição: %3\nDígitos: %4")
+                               .arg(length)
+                               .arg(name)
+                               .arg(field.posicao)
+                               .arg(field.qtdDigitos));
         if (layout.m_fields.isEmpty())
             layout.m_first = field;
         // Read like the layout query's current row: the first row of a field wins.
@@ -70,6 +86,8 @@ int BarcodeLayout::integer(const QString& text, int fallback)
 
 QDate BarcodeLayout::dateAt(const QString& code, int posicao)
 {
+    // Positions past the end of any text read as nothing, whatever they are.
+    posicao = std::min(posicao, std::numeric_limits<int>::max() - 4);
     const int yy = integer(copy(code, posicao, 2), 1);
     const int mm = integer(copy(code, posicao + 2, 2), 1);
     const int dd = integer(copy(code, posicao + 4, 2), 1);

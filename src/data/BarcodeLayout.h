@@ -21,6 +21,8 @@ struct BarcodeField {
 // DATA_PRODUCAO, ...
 class BarcodeLayout {
 public:
+    // Refuses (AppError, naming the field) a layout whose position or number
+    // of characters lies beyond 9999 either way: a damaged row.
     static BarcodeLayout forLength(Database& db, int length);
 
     int length() const { return m_length; }

@@ -27,6 +27,8 @@ void Database::attach(const QString& hostConnectionName)
         throw AppError(QStringLiteral("A conexão \"%1\" não está aberta.").arg(hostConnectionName));
     forgetPrepared();
     m_db = db;
+    m_loss.reset();
+    rememberSession();
 }
 
 void Database::detach()
@@ -63,6 +65,7 @@ void Database::startSuiteSession(const QString& rolePassword, int company)
     exec(QStringLiteral("SELECT zarlo.habilitar_papel('ZARLO_USER', :SENHA::text)"), {{"SENHA", rolePassword}});
     exec(QStringLiteral("SELECT zarlo.set_nls_parameters()"));
     exec(QStringLiteral("SELECT zarlo.pkg_zarlo__set_empresa(:empresa::integer)"), {{"empresa", company}});
+    rememberSession();
 }
 
 void Database::openOwn(const ConnectionSettings& s)
@@ -103,8 +106,82 @@ QString Database::parameter(const QString& name) const
 
 void Database::ensureOpen() const
 {
+    if (connectionLost()) {
+        if (!m_loss)
+            m_loss = ConnectionLoss{QDateTime::currentDateTime(), false, false, QString()};
+        throw ConnectionLostError(connectionLostMessage(), m_loss->serverText, QString());
+    }
     if (!isAttached())
         throw AppError(QStringLiteral("Sem conexão com o banco de dados."));
+}
+
+QString Database::connectionLostMessage()
+{
+    return QStringLiteral("A conexão com o banco de dados foi perdida.\n"
+                          "O servidor pode ter sido reiniciado, a rede interrompida ou a sessão encerrada.\n"
+                          "O que não estava confirmado foi desfeito pelo banco de dados. "
+                          "A conexão será refeita ao continuar.");
+}
+
+namespace {
+
+PGconn* libpqConnection(const QSqlDatabase& db);
+
+// Statements that end a transaction by committing it.
+bool commits(const QString& sql)
+{
+    const QString s = Database::withoutComments(sql).trimmed();
+    return s.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("END"), Qt::CaseInsensitive);
+}
+
+// Statements that write nothing by themselves, outside a transaction too.
+bool controlsTransaction(const QString& sql)
+{
+    const QString s = Database::withoutComments(sql).trimmed();
+    for (const char* word : {"BEGIN", "ROLLBACK", "SAVEPOINT", "RELEASE"}) {
+        if (s.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Database::failIfLost(const QSqlError& error, const QString& sql, bool wasInTransaction) const
+{
+    if (!m_db.isValid())
+        return;
+    // A failure the server did not answer (no SQLSTATE) may leave the
+    // connection looking open: a broken socket is not always noticed as a
+    // closed one. An empty statement tells; a connection that cannot run it
+    // is closed, and counts as lost.
+    if (m_db.isOpen() && error.nativeErrorCode().isEmpty()) {
+        PGconn* conn = libpqConnection(m_db);
+        PGresult* r = PQexec(conn, "");
+        const bool answers = PQresultStatus(r) == PGRES_EMPTY_QUERY;
+        PQclear(r);
+        if (!answers) {
+            QSqlDatabase handle = m_db;
+            handle.close();
+        }
+    }
+    if (m_db.isOpen())
+        return;
+    QString raw = error.databaseText();
+    if (raw.isEmpty())
+        raw = error.driverText();
+    raw = raw.trimmed();
+    const bool unknown = commits(sql) || (!wasInTransaction && !controlsTransaction(sql));
+    if (m_loss) {
+        m_loss->inTransaction = m_loss->inTransaction || wasInTransaction;
+        m_loss->outcomeUnknown = m_loss->outcomeUnknown || unknown;
+        if (m_loss->serverText.isEmpty())
+            m_loss->serverText = raw;
+    } else {
+        m_loss = ConnectionLoss{QDateTime::currentDateTime(), wasInTransaction, unknown, raw};
+    }
+    throw ConnectionLostError(connectionLostMessage(), raw, error.nativeErrorCode());
 }
 
 void Database::fail(const QSqlError& error, const QString& sql) const
@@ -120,6 +197,11 @@ void Database::fail(const QSqlError& error, const QString& sql) const
 QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
 {
     ensureOpen();
+    const bool wasInTransaction = transactionOpen();
+    const auto failed = [&](const QSqlError& error) {
+        failIfLost(error, sql, wasInTransaction);
+        fail(error, sql);
+    };
     // Not forward-only: the driver would then fetch row by row and leave the
     // connection busy until the last row is read, so that the session could
     // not tell whether a transaction is open, and the next statement would
@@ -127,16 +209,16 @@ QSqlQuery Database::exec(const QString& sql, const SqlParams& params) const
     QSqlQuery q(m_db);
     if (params.isEmpty()) {
         if (!q.exec(sql))
-            fail(q.lastError(), sql);
+            failed(q.lastError());
         return q;
     }
     // The driver looks for placeholders in comments too ("10:30" in a note
     // would be one), so they do not reach it.
     if (!q.prepare(withoutComments(sql)))
-        fail(q.lastError(), sql);
+        failed(q.lastError());
     bind(q, placeholders(sql), params);
     if (!q.exec())
-        fail(q.lastError(), sql);
+        failed(q.lastError());
     return q;
 }
 
@@ -147,6 +229,11 @@ void Database::bind(QSqlQuery& q, const QStringList& holders, const SqlParams& p
                                      [&](const auto& p) { return p.first.compare(holder, Qt::CaseInsensitive) == 0; });
         if (it == params.end())
             throw AppError(QStringLiteral("Parâmetro :%1 não informado.").arg(holder));
+        // The driver writes the values into the text of the statement it
+        // sends, where a NUL would end the text halfway.
+        if (it->second.metaType().id() == QMetaType::QString && it->second.toString().contains(QChar(0)))
+            throw AppError(QStringLiteral("O texto informado contém um caractere nulo (código 0) e não pode ser "
+                                          "enviado ao banco de dados."));
         q.bindValue(QLatin1Char(':') + holder, it->second);
     }
 }
@@ -170,8 +257,10 @@ Database::Prepared& Database::prepared(const QString& sql)
         m_prepared.erase(oldest);
     }
     Prepared p{std::make_shared<QSqlQuery>(m_db), placeholders(sql), 0};
-    if (!p.query->prepare(withoutComments(sql)))
+    if (!p.query->prepare(withoutComments(sql))) {
+        failIfLost(p.query->lastError(), sql, transactionOpen());
         fail(p.query->lastError(), sql);
+    }
     return *m_prepared.insert(sql, std::move(p));
 }
 
@@ -183,6 +272,7 @@ void Database::forgetPrepared()
 std::shared_ptr<QSqlQuery> Database::execPrepared(const QString& sql, const SqlParams& params)
 {
     ensureOpen();
+    const bool wasInTransaction = transactionOpen();
     for (int attempt = 0;; ++attempt) {
         Prepared& p = prepared(sql);
         p.lastUse = ++m_uses;
@@ -191,6 +281,7 @@ std::shared_ptr<QSqlQuery> Database::execPrepared(const QString& sql, const SqlP
         if (q->exec())
             return q;
         const QSqlError error = q->lastError();
+        failIfLost(error, sql, wasInTransaction);
         // The kept statement is gone or stale: a table changed under it
         // ("cached plan must not change result type"), the session dropped
         // it, or the connection was opened again. It is prepared again; run
@@ -269,17 +360,29 @@ QVariant Database::scalar(const QString& sql, const SqlParams& params)
 
 namespace {
 
-PGTransactionStatusType transactionStatus(const QSqlDatabase& db)
+PGconn* libpqConnection(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
     // The driver hands out libpq's connection (PGconn is struct pg_conn).
     if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
         throw AppError(QStringLiteral("Driver de banco de dados não suportado."));
-    auto* conn = *static_cast<PGconn* const*>(handle.data());
-    return PQtransactionStatus(conn);
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+PGTransactionStatusType transactionStatus(const QSqlDatabase& db)
+{
+    return PQtransactionStatus(libpqConnection(db));
 }
 
 } // namespace
+
+bool Database::transactionOpen() const
+{
+    if (!isAttached())
+        return false;
+    const PGTransactionStatusType st = transactionStatus(m_db);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
 
 bool Database::inTransaction() const
 {
@@ -330,6 +433,125 @@ void Database::withSavepoint(const std::function<void()>& work)
         throw;
     }
     exec(QStringLiteral("RELEASE SAVEPOINT expedicao_sp"));
+}
+
+void Database::rememberSession()
+{
+    // A failed transaction refuses every statement; what it set is undone
+    // with it anyway.
+    if (!isAttached() || transactionStatus(m_db) == PQTRANS_INERROR)
+        return;
+    RememberedSession r;
+    try {
+        QSqlQuery q = exec(QStringLiteral("SELECT pg_backend_pid(),"
+                                          "       (extract(epoch FROM clock_timestamp()) * 1000000)::bigint::text,"
+                                          "       CASE WHEN current_user <> session_user THEN current_user::text END"));
+        if (q.next()) {
+            r.backendPid = q.value(0).toInt();
+            r.seenAt = q.value(1).toString();
+            r.role = q.value(2).toString();
+        }
+        // The server lists the settings a session changed, but not the
+        // suite's own (custom settings): those are asked for by name.
+        QSqlQuery settings = exec(
+            QStringLiteral("SELECT name, setting FROM pg_settings WHERE source = 'session' AND name <> 'role'"
+                           " UNION ALL "
+                           "SELECT s.name, current_setting(s.name, true)"
+                           "  FROM unnest(ARRAY['zarlo.sessao', 'zarlo.empresa', 'zarlo.no_insert', 'zarlo.no_update',"
+                           "                    'zarlo.no_delete', 'zarlo.recepcao_triangular']) AS s(name)"
+                           " WHERE current_setting(s.name, true) IS NOT NULL"));
+        while (settings.next())
+            r.settings.append({settings.value(0).toString(), settings.value(1).toString()});
+    } catch (const AppError&) {
+        return; // what was noted before stays
+    }
+    m_remembered = r;
+}
+
+void Database::restoreSession()
+{
+    const RememberedSession was = m_remembered;
+    // After a network drop the server may still keep the old session, with
+    // the locks of its unfinished transaction, until it notices. Ended here
+    // while the login (not the application role) is the current user, so
+    // that its start can be seen: a session with the same number that
+    // started after it was last seen alive is someone else's.
+    if (was.backendPid != 0) {
+        try {
+            exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                " WHERE pid = :pid::integer"
+                                "   AND (extract(epoch FROM backend_start) * 1000000)::bigint <= :visto::bigint"
+                                "   AND pid <> pg_backend_pid()"),
+                 {{QStringLiteral("pid"), was.backendPid}, {QStringLiteral("visto"), was.seenAt}});
+        } catch (const ConnectionLostError&) {
+            throw;
+        } catch (const AppError&) {
+            // Not ours to end (another login): the server ends it in time.
+        }
+    }
+    for (const auto& [name, value] : was.settings) {
+        exec(QStringLiteral("SELECT set_config(:nome::text, :valor::text, false)"),
+             {{QStringLiteral("nome"), name}, {QStringLiteral("valor"), value}});
+    }
+    if (!was.role.isEmpty())
+        exec(QStringLiteral("SELECT set_config('role', :papel::text, false)"), {{QStringLiteral("papel"), was.role}});
+    rememberSession();
+}
+
+void Database::reopen()
+{
+    // The statements kept prepared belong to the session that is gone.
+    forgetPrepared();
+    m_db.close();
+    // The same server, login and options; the wait for an unreachable server
+    // is bounded so that the screen does not hang for minutes.
+    const QString options = m_db.connectOptions();
+    if (!options.contains(QLatin1String("connect_timeout")))
+        m_db.setConnectOptions(options + (options.isEmpty() ? QString() : QStringLiteral(";")) +
+                               QStringLiteral("connect_timeout=10"));
+    const bool opened = m_db.open();
+    m_db.setConnectOptions(options);
+    if (!opened) {
+        const QSqlError e = m_db.lastError();
+        throw ConnectionLostError(QStringLiteral("Não foi possível refazer a conexão com o banco de dados.\n"
+                                                 "Verifique a rede e o servidor e tente novamente."),
+                                  (e.databaseText().isEmpty() ? e.driverText() : e.databaseText()).trimmed(),
+                                  e.nativeErrorCode());
+    }
+    restoreSession();
+}
+
+Database::Reconnection Database::ensureConnected(Probe probe)
+{
+    if (!m_db.isValid())
+        throw AppError(QStringLiteral("Sem conexão com o banco de dados."));
+    if (m_db.isOpen() && probe == Probe::RoundTrip) {
+        PGconn* conn = libpqConnection(m_db);
+        const bool wasInTransaction = transactionOpen();
+        PGresult* r = PQexec(conn, "");
+        const bool answers = PQresultStatus(r) == PGRES_EMPTY_QUERY;
+        PQclear(r);
+        if (!answers) {
+            if (!m_loss)
+                m_loss = ConnectionLoss{QDateTime::currentDateTime(), wasInTransaction, false,
+                                        QString::fromUtf8(PQerrorMessage(conn)).trimmed()};
+            m_db.close();
+        }
+    }
+    if (m_db.isOpen())
+        return Reconnection::NotNeeded;
+    if (!m_loss)
+        m_loss = ConnectionLoss{QDateTime::currentDateTime(), false, false, QString()};
+    reopen();
+    Q_EMIT reconnected();
+    return Reconnection::Reopened;
+}
+
+std::optional<ConnectionLoss> Database::takeConnectionLoss()
+{
+    std::optional<ConnectionLoss> loss;
+    std::swap(loss, m_loss);
+    return loss;
 }
 
 QSqlDatabase Database::cloneConnection(const QString& connectionName) const

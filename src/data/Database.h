@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // Named values bound to the ":NAME" placeholders of a statement. Names are
@@ -29,6 +31,17 @@ struct ConnectionSettings {
     int defaultCompany = 1;
 };
 
+// What was known when the connection was lost. The server undoes whatever
+// was not committed; whether work that was committing at that moment (a
+// COMMIT, or a statement outside a transaction) is in the database can only
+// be read back once the connection is open again.
+struct ConnectionLoss {
+    QDateTime when;
+    bool inTransaction = false;  // a transaction was open: its uncommitted work is gone
+    bool outcomeUnknown = false; // the statement that met the loss may have committed
+    QString serverText;          // what the driver reported (technical details)
+};
+
 // The shared database object ("Data_Base"): the one connection every screen
 // of the module works on. Normally it is attached to the host's own open
 // connection, so that the module's statements run in the host's session and
@@ -44,6 +57,36 @@ public:
     // Detaches from the host's connection (or closes the own one).
     void detach();
     bool isAttached() const { return m_db.isValid() && m_db.isOpen(); }
+
+    // --- A lost connection ---
+    // The connection this object works on was lost and is not open again:
+    // every statement is refused with ConnectionLostError until
+    // ensureConnected() opens it again.
+    bool connectionLost() const { return m_db.isValid() && !m_db.isOpen(); }
+    enum class Probe {
+        Status,   // what the connection already knows (no round trip)
+        RoundTrip // one empty statement to the server, to find a loss nobody met yet
+    };
+    enum class Reconnection { NotNeeded, Reopened };
+    // At a point where no work is under way (before a reading, on a button):
+    // opens a lost connection again with the same server, database, login
+    // and options, and sets the session up as it was (the application role,
+    // the session settings: company, date style and the session's key, so
+    // that its rows are its own again). The host's own connection is the one
+    // reopened, so the host works on the new session too. A session left
+    // behind on the server by a network drop is ended, so that its locks go
+    // with it. Throws ConnectionLostError when the server cannot be reached.
+    Reconnection ensureConnected(Probe probe = Probe::Status);
+    // The loss met since the last call (or nothing); the reading that was
+    // interrupted reads back what it wrote when outcomeUnknown is set.
+    std::optional<ConnectionLoss> takeConnectionLoss();
+    const std::optional<ConnectionLoss>& connectionLoss() const { return m_loss; }
+    // Notes the session's settings and application role, to be set again on
+    // a reopened connection. Done on attaching and after the suite's
+    // connection step; call it after changing a session setting by hand.
+    void rememberSession();
+    // The user's text for a lost connection.
+    static QString connectionLostMessage();
 
     // Opens a connection of the module's own and runs the connection step.
     void openOwn(const ConnectionSettings& settings);
@@ -103,10 +146,20 @@ public:
 Q_SIGNALS:
     // Emitted before the connection goes away: datasets open on it close.
     void aboutToDetach();
+    // Emitted after ensureConnected() opened a lost connection again: what
+    // a screen shows may be read again.
+    void reconnected();
 
 private:
     void ensureOpen() const;
     [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
+    // A failed statement that lost the connection: notes the loss and throws
+    // ConnectionLostError. `wasInTransaction` is the transaction state before
+    // the statement ran.
+    void failIfLost(const QSqlError& error, const QString& sql, bool wasInTransaction) const;
+    bool transactionOpen() const;
+    void reopen();
+    void restoreSession();
     // Binds the ":NAME" placeholders of `sql` from `params`.
     static void bind(QSqlQuery& q, const QStringList& holders, const SqlParams& params);
     struct Prepared {
@@ -122,6 +175,16 @@ private:
     quint64 m_uses = 0;
     QString m_ownConnectionName; // set while the module's own connection is open
     QStringList m_parameters;
+
+    // The session as it was set up, for a reopened connection.
+    struct RememberedSession {
+        int backendPid = 0;
+        QString seenAt; // when it was seen alive, in µs since 1970
+        QString role;   // the application role enabled, when one is
+        QList<std::pair<QString, QString>> settings;
+    };
+    RememberedSession m_remembered;
+    mutable std::optional<ConnectionLoss> m_loss;
 };
 
 // The session's unit of work: starts a transaction unless one is already open,

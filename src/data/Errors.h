@@ -30,6 +30,21 @@ private:
     QString m_statement;
 };
 
+// The connection to the database went away (the server restarted or stopped,
+// the network dropped, the session was ended on the server). `message()` is
+// the clear text for the user; `serverText()` what the driver said, for the
+// technical details only.
+class ConnectionLostError : public DatabaseError {
+public:
+    ConnectionLostError(const QString& message, const QString& serverText, const QString& sqlState)
+        : DatabaseError(message, sqlState, QString()), m_serverText(serverText)
+    {}
+    const QString& serverText() const { return m_serverText; }
+
+private:
+    QString m_serverText;
+};
+
 // Ends an action silently after the user has already been told why (the
 // message box came first). Never shown by the error presenter.
 class ActionAborted : public std::exception {

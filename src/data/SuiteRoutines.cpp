@@ -11,6 +11,8 @@ int SuiteRoutines::getEmpresa() const
 void SuiteRoutines::setEmpresa(int empresa) const
 {
     m_db.exec(QStringLiteral("SELECT zarlo.pkg_zarlo__set_empresa(:empresa::integer)"), {{"empresa", empresa}});
+    // A connection opened again gets the company chosen last.
+    m_db.rememberSession();
 }
 
 SuiteRoutines::Restricoes SuiteRoutines::restricoesEdicao() const

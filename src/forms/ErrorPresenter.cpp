@@ -33,6 +33,12 @@ bool ErrorPresenter::isAccountingInconsistency(const QString& rawMessage)
 
 void ErrorPresenter::translate(const std::exception& error)
 {
+    const auto* lost = dynamic_cast<const ConnectionLostError*>(&error);
+    if (lost || m_session.db.connectionLost()) {
+        presentLostConnection(lost ? lost->message() : Database::connectionLostMessage(),
+                              lost ? lost->serverText() : rawMessage(error));
+        return;
+    }
     const QString raw = rawMessage(error);
     m_technical = raw;
     if (isAccountingInconsistency(raw))
@@ -50,9 +56,9 @@ void ErrorPresenter::showError(const QString& raw, const QString& technical)
         m_session.db.rollbackFailedTransaction();
         shown = m_session.routines.mensagemErro(raw);
     } catch (const std::exception&) {
-        // Without the database (connection lost, say) the user still learns
-        // what happened: show the error as it came.
-        shown = raw;
+        // Without the database the user still learns what happened: the
+        // error as it came, or plainly that the connection went away.
+        shown = m_session.db.connectionLost() ? Database::connectionLostMessage() : raw;
     }
     if (shown.trimmed().isEmpty())
         shown = raw;
@@ -60,6 +66,25 @@ void ErrorPresenter::showError(const QString& raw, const QString& technical)
         m_session.ui.dialogs.showErrorDetails(shown, technical);
     } catch (...) {
         // Nothing is left to tell the user with.
+    }
+}
+
+// Nothing can be translated through a connection that is gone: the user
+// reads the plain message (the server's own text stays in the technical
+// details), and once the dialog is closed the connection is opened again,
+// so that the next action works. When the server is still away, the next
+// action says so again and tries again.
+void ErrorPresenter::presentLostConnection(const QString& shown, const QString& serverText)
+{
+    m_technical = serverText.isEmpty() ? shown : serverText;
+    try {
+        m_session.ui.dialogs.showErrorDetails(shown, m_technical);
+    } catch (...) {
+    }
+    try {
+        m_session.db.ensureConnected();
+    } catch (...) {
+        // Still unreachable.
     }
 }
 

@@ -10,6 +10,9 @@ struct Session;
 // raw text is kept as the technical text, the database turns it into the text
 // the user reads, and the presenter's dialog shows both.
 //
+// A lost connection is not translated (there is no database to ask): the
+// user reads a plain message, and the connection is opened again afterwards.
+//
 // A failed accounting posting ("CTB_ONLINE" in the error's text) is not shown
 // as an error: the inconsistencies the posting's triggers collected are what
 // the user needs, so they are stored, listed and then cleared.
@@ -31,6 +34,7 @@ public:
 
 private:
     void showError(const QString& raw, const QString& technical);
+    void presentLostConnection(const QString& shown, const QString& serverText);
     void presentInconsistencies(const QString& raw);
     void showInconsistencyList();
 

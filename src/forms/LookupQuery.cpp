@@ -2,6 +2,22 @@
 
 #include "Errors.h"
 #include "Interaction.h"
+#include "TypedText.h"
+
+namespace {
+
+// A search text with a character nobody types (a paste, say) is refused with
+// its own message before any statement runs.
+void refuseControlCharacters(seam::Dialogs& dialogs, const QString& typed)
+{
+    if (!typedtext::hasControlCharacter(typed))
+        return;
+    seam::warn(dialogs, QStringLiteral("O texto da pesquisa contém caracteres de controle (não imprimíveis).\n"
+                                       "Digite o texto novamente."));
+    throw ActionAborted();
+}
+
+} // namespace
 
 LookupQuery::LookupQuery(Database& db, seam::Dialogs& dialogs) : m_db(db), m_dialogs(dialogs), m_query(db)
 {
@@ -83,6 +99,7 @@ void LookupQuery::prepare(const QString& statement, const SqlParams& params, loo
 
 int LookupQuery::search(const lookup::Search& search)
 {
+    refuseControlCharacters(m_dialogs, search.text);
     const lookup::SearchStatement next = lookup::applySearch(m_query.sql(), m_columns, search);
     const QString previousSql = m_query.sql();
     const QVariant previousValue = m_query.param(lookup::kSearchParam);
@@ -116,6 +133,7 @@ QVariant LookupQuery::resultValue() const
 
 void LookupQuery::openWithWordSearch(const QString& typed, lookup::WordMatch match)
 {
+    refuseControlCharacters(m_dialogs, typed);
     m_shape = lookup::Shape::Plain;
     m_resultColumn.clear();
     m_query.setParam(lookup::kWordSearchParam, lookup::wordSearchPattern(typed, match));

@@ -41,6 +41,8 @@ public:
                  const QString& orderField = {});
     // Runs a search; returns the number of rows found. When the search's
     // statement fails, the previous one is reopened before the error goes on.
+    // A text with control characters is refused with a warning before any
+    // statement, and the action ends (ActionAborted); so in the word search.
     int search(const lookup::Search& search);
     // The grids' title sort (ascending by the column).
     void sortBy(const QString& column);

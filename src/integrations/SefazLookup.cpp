@@ -3,13 +3,13 @@
 #include "Database.h"
 #include "Errors.h"
 #include "Interaction.h"
+#include "RegistryReply.h"
 #include "Session.h"
 #include "SharedServices.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -53,81 +53,6 @@ int positiveSetting(const seam::Workstation& ws, const char* name, int fallback)
     return ok && v > 0 ? v : fallback;
 }
 
-// The registry's reply as the XML reader sees it.
-struct RegistryReply {
-    bool wellFormed = false;
-    QString error;
-    QString cStat;
-    QString xMotivo;
-    // Leaf elements of each infCad block (the address's too) by local name.
-    QList<QHash<QString, QString>> blocks;
-};
-
-RegistryReply readReply(const QString& xml)
-{
-    RegistryReply out;
-    struct Open {
-        QString name;
-        QString text;
-        bool hasChild = false;
-    };
-    QList<Open> open;
-    qsizetype blockDepth = 0; // depth of the infCad being read; 0 outside
-    QHash<QString, QString> block;
-    bool sawElement = false;
-
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            sawElement = true;
-            if (!open.isEmpty())
-                open.last().hasChild = true;
-            open.append({reader.name().toString(), {}, false});
-            if (blockDepth == 0 && open.last().name == QLatin1String("infCad")) {
-                blockDepth = open.size();
-                block.clear();
-            }
-            break;
-        }
-        case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference:
-            if (!open.isEmpty())
-                open.last().text += reader.text();
-            break;
-        case QXmlStreamReader::EndElement: {
-            const Open element = open.takeLast();
-            if (blockDepth > 0) {
-                if (open.size() < blockDepth) {
-                    out.blocks.append(block);
-                    blockDepth = 0;
-                } else if (!element.hasChild && !block.contains(element.name)) {
-                    block.insert(element.name, element.text.trimmed());
-                }
-            } else if (!element.hasChild) {
-                if (element.name == QLatin1String("cStat") && out.cStat.isNull())
-                    out.cStat = element.text.trimmed();
-                else if (element.name == QLatin1String("xMotivo") && out.xMotivo.isNull())
-                    out.xMotivo = element.text.trimmed();
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (reader.hasError()) {
-        out.error = QStringLiteral("%1 (linha %2, coluna %3)")
-                        .arg(reader.errorString())
-                        .arg(reader.lineNumber())
-                        .arg(reader.columnNumber());
-    } else if (!sawElement) {
-        out.error = QStringLiteral("resposta vazia");
-    }
-    out.wellFormed = out.error.isEmpty();
-    return out;
-}
-
 bool isExceptionReply(const QString& xml)
 {
     return SefazLookup::FindString(QStringLiteral("EXCEPTION"), xml) ||
@@ -140,7 +65,7 @@ bool isCacheable(const QString& xml)
 {
     if (xml.size() > kCacheLimit || isExceptionReply(xml))
         return false;
-    const RegistryReply reply = readReply(xml);
+    const RegistryReply reply = readRegistryReply(xml);
     return reply.wellFormed && !reply.cStat.isEmpty();
 }
 
@@ -250,48 +175,7 @@ bool SefazLookup::FindString(const QString& sSubString, const QString& sString)
 
 QString SefazLookup::decodeHtmlReferences(const QString& text)
 {
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    static const QHash<QString, char32_t> named{
-        {QStringLiteral("amp"), U'&'},    {QStringLiteral("lt"), U'<'},     {QStringLiteral("gt"), U'>'},
-        {QStringLiteral("quot"), U'"'},   {QStringLiteral("apos"), U'\''},  {QStringLiteral("nbsp"), U'\u00A0'},
-        {QStringLiteral("ordm"), U'º'},   {QStringLiteral("ordf"), U'ª'},   {QStringLiteral("deg"), U'°'},
-        {QStringLiteral("aacute"), U'á'}, {QStringLiteral("Aacute"), U'Á'}, {QStringLiteral("agrave"), U'à'},
-        {QStringLiteral("Agrave"), U'À'}, {QStringLiteral("acirc"), U'â'},  {QStringLiteral("Acirc"), U'Â'},
-        {QStringLiteral("atilde"), U'ã'}, {QStringLiteral("Atilde"), U'Ã'}, {QStringLiteral("ccedil"), U'ç'},
-        {QStringLiteral("Ccedil"), U'Ç'}, {QStringLiteral("eacute"), U'é'}, {QStringLiteral("Eacute"), U'É'},
-        {QStringLiteral("ecirc"), U'ê'},  {QStringLiteral("Ecirc"), U'Ê'},  {QStringLiteral("iacute"), U'í'},
-        {QStringLiteral("Iacute"), U'Í'}, {QStringLiteral("oacute"), U'ó'}, {QStringLiteral("Oacute"), U'Ó'},
-        {QStringLiteral("ocirc"), U'ô'},  {QStringLiteral("Ocirc"), U'Ô'},  {QStringLiteral("otilde"), U'õ'},
-        {QStringLiteral("Otilde"), U'Õ'}, {QStringLiteral("uacute"), U'ú'}, {QStringLiteral("Uacute"), U'Ú'},
-        {QStringLiteral("uuml"), U'ü'},   {QStringLiteral("Uuml"), U'Ü'},
-    };
-    static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z]{2,8});"));
-    QString out;
-    out.reserve(text.size());
-    qsizetype last = 0;
-    auto it = reference.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(1);
-        char32_t code = 0;
-        if (name.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const bool hex = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
-            const uint v = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-            if (ok && v > 0 && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF))
-                code = v;
-        } else {
-            code = named.value(name, 0);
-        }
-        if (code == 0)
-            continue; // not one we know: left as it is
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += QString::fromUcs4(&code, 1);
-        last = m.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
+    return ::decodeHtmlReferences(text);
 }
 
 TXMLCadastro SefazLookup::registration(const QHash<QString, QString>& block) const
@@ -400,7 +284,7 @@ SefazLookup::Consulta SefazLookup::ConsultaCadastroEDoc(const QString& cnpj, con
             rec.MotivoRetorno = QString(xml).remove(marks).trimmed();
             return c;
         }
-        const RegistryReply reply = readReply(xml);
+        const RegistryReply reply = readRegistryReply(xml);
         if (!reply.wellFormed) {
             rec.MotivoRetorno = QStringLiteral("Resposta inválida do Manager eDoc: ") + reply.error;
             return c;

@@ -83,7 +83,7 @@ public:
     // Whether the substring occurs (case-sensitive).
     static bool FindString(const QString& sSubString, const QString& sString);
     // Decodes HTML character references (&amp;, &ccedil;, &#231;, &#xE7;);
-    // unknown ones stay as they are.
+    // unknown ones stay as they are (RegistryReply.h).
     static QString decodeHtmlReferences(const QString& text);
 
 private:

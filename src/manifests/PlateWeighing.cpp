@@ -1,6 +1,7 @@
 #include "PlateWeighing.h"
 
 #include "Database.h"
+#include "TypedText.h"
 
 #include <QSqlQuery>
 
@@ -31,6 +32,14 @@ QVariant find(Database& db, const QString& placa, qint64 sequencialRomaneio)
     if (!q.next())
         return QVariant();
     return q.value(QStringLiteral("id_pesagem"));
+}
+
+QString recusa(const QString& placa)
+{
+    if (typedtext::hasControlCharacter(placa))
+        return QStringLiteral("A placa informada contém caracteres de controle (não imprimíveis).\n"
+                              "Digite a placa novamente.");
+    return QString();
 }
 
 } // namespace plateweighing

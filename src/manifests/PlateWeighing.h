@@ -13,4 +13,8 @@ namespace plateweighing {
 // (then the highest number). Null when there is none.
 QVariant find(Database& db, const QString& placa, qint64 sequencialRomaneio);
 
+// Why a typed plate cannot be looked up (control characters from a paste,
+// say); empty when it can.
+QString recusa(const QString& placa);
+
 } // namespace plateweighing

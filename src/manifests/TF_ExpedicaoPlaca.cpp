@@ -1,5 +1,6 @@
 #include "TF_ExpedicaoPlaca.h"
 
+#include "Interaction.h"
 #include "PlateWeighing.h"
 #include "Session.h"
 
@@ -26,10 +27,15 @@ TF_ExpedicaoPlaca::TF_ExpedicaoPlaca(Session& session, QWidget* parent) : TFilte
 
 void TF_ExpedicaoPlaca::B_OKClick()
 {
+    const QString placa = MaskEdit1->text().trimmed();
+    if (const QString recusa = plateweighing::recusa(placa); !recusa.isEmpty()) {
+        seam::warn(session().ui.dialogs, recusa);
+        MaskEdit1->setFocus();
+        return; // the dialog stays open for the plate to be typed again
+    }
     pesagem_ok = false;
     cancelou = false;
     id_pesagem = QVariant();
-    const QString placa = MaskEdit1->text().trimmed();
     if (!placa.isEmpty())
         id_pesagem = plateweighing::find(session().db, placa, sequencial_romaneio);
     pesagem_ok = !id_pesagem.isNull();

@@ -331,6 +331,39 @@ TEST_F(SefazTest, RegistrationFieldsAreReadWithTheirCharacterReferencesDecoded)
                 lookup.cadastro().Cidade.isEmpty());
 }
 
+// The gateway is asked for encoded replies, and encodes names as web pages
+// do: HTML references and a bare "&" read as the search between tags reads
+// them. A declaration of entities is refused, however small.
+TEST_F(SefazTest, HtmlReferencesAndBareAmpersandsAreReadAndDeclarationsRefused)
+{
+    const QString cnpj = QStringLiteral("20.000.000/0001-21");
+    const QString reply =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>%1"
+                       "<retConsCad versao=\"2.00\"><infCons><cStat>111</cStat><xMotivo>Consulta cadastro com uma "
+                       "ocorr&ecirc;ncia</xMotivo><infCad><IE>110042490114</IE><cSit>1</cSit>"
+                       "<xNome>A&ccedil;ougue Irm&atilde;os & Cia &naoexiste; &#0; &#231;</xNome>"
+                       "<xFant><![CDATA[P&B]]> &amp; &Ccedil;</xFant></infCad></infCons></retConsCad>");
+    SefazLookup lookup(session);
+    replies[cnpj] = ok(reply.arg(QString()).toUtf8());
+    ASSERT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), SefazLookup::Ativo)
+        << lookup.cadastro().MotivoRetorno.toStdString();
+    EXPECT_EQ(lookup.cadastro().MotivoRetorno, QStringLiteral("Consulta cadastro com uma ocorrência"));
+    EXPECT_EQ(lookup.cadastro().Nome, QStringLiteral("Açougue Irmãos & Cia &naoexiste; &#0; ç"));
+    EXPECT_EQ(lookup.cadastro().Fantasia, QStringLiteral("P&B & Ç"));
+
+    for (const QString& declaration :
+         {QStringLiteral("<!DOCTYPE retConsCad [<!ENTITY a \"&#38;b;&#38;b;\"><!ENTITY b \"x\">]>"),
+          QStringLiteral("<!DOCTYPE retConsCad SYSTEM \"file:///etc/passwd\">")}) {
+        testdb::adminExec(QStringLiteral("DELETE FROM zarlo.cache_cadastro"));
+        replies[cnpj] = ok(reply.arg(declaration).toUtf8());
+        EXPECT_EQ(lookup.ConsultaCNPJ(1, cnpj, QStringLiteral("SP")), SefazLookup::NaoConsultado);
+        EXPECT_EQ(lookup.cadastro().MotivoRetorno,
+                  QStringLiteral("Resposta inválida do Manager eDoc: declaração de tipo de documento (DTD) não é "
+                                 "aceita"));
+    }
+    EXPECT_EQ(testdb::adminScalar(QStringLiteral("SELECT count(*) FROM zarlo.cache_cadastro")).toInt(), 0);
+}
+
 TEST_F(SefazTest, TextUtilitiesKeepTheirPlainSemantics)
 {
     const QString xml = QStringLiteral("<a><cStat>111</cStat><x>1</x><cStat>222</cStat><e></e></a>");

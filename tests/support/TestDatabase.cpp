@@ -35,10 +35,22 @@ QSqlDatabase adminConnection(const QString& database)
     return db;
 }
 
+// Runs `sql` on `db`; a connection the server dropped (a test restarts it)
+// is opened again once.
+bool exec(QSqlQuery& q, QSqlDatabase db, const QString& sql)
+{
+    if (q.exec(sql))
+        return true;
+    if (db.isOpen() || !db.open())
+        return false;
+    q = QSqlQuery(db);
+    return q.exec(sql);
+}
+
 void run(QSqlDatabase db, const QString& sql)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql))
+    if (!exec(q, db, sql))
         throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
 }
 
@@ -147,15 +159,17 @@ void loadDemoPlant()
 
 void adminExec(const QString& sql)
 {
-    QSqlQuery q(adminConnection(g_database));
-    if (!q.exec(sql))
+    QSqlDatabase db = adminConnection(g_database);
+    QSqlQuery q(db);
+    if (!exec(q, db, sql))
         ADD_FAILURE() << "fixture SQL failed: " << q.lastError().text().toStdString() << "\n" << sql.toStdString();
 }
 
 QVariant adminScalar(const QString& sql)
 {
-    QSqlQuery q(adminConnection(g_database));
-    if (!q.exec(sql)) {
+    QSqlDatabase db = adminConnection(g_database);
+    QSqlQuery q(db);
+    if (!exec(q, db, sql)) {
         ADD_FAILURE() << "fixture SQL failed: " << q.lastError().text().toStdString() << "\n" << sql.toStdString();
         return {};
     }
