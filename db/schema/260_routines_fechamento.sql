@@ -89,7 +89,8 @@ $$;
 -- order has one.
 CREATE FUNCTION zarlo_ven.pkg_romaneio__concatena_agente(p_sequencial_romaneio bigint) RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT string_agg(DISTINCT COALESCE(NULLIF(btrim(r.razao_social), ''), btrim(r.nome_fantasia)), ', ')
+    SELECT string_agg(DISTINCT COALESCE(NULLIF(btrim(r.razao_social), ''), btrim(r.nome_fantasia)), ', '
+                      ORDER BY COALESCE(NULLIF(btrim(r.razao_social), ''), btrim(r.nome_fantasia)))
       FROM zarlo_ven.pedido p
       JOIN zarlo_fin.representante r ON r.codigo_representante = p.codigo_representante
      WHERE p.sequencial_romaneio = p_sequencial_romaneio
