@@ -65,18 +65,10 @@ void FechamentoCarga::b_fechamentoClick()
     if (!senha.provada)
         return;
 
-    try {
+    m_list.reloadingAfter([&] {
         editarFechamento(numero, senha.usuario.trimmed());
         atualizarPedidosETermino(numero);
-    } catch (...) {
-        // The list shows what the closing changed, whatever ended it.
-        try {
-            m_list.reloadKeepingPosition();
-        } catch (...) {
-        }
-        throw;
-    }
-    m_list.reloadKeepingPosition();
+    });
 }
 
 void FechamentoCarga::editarFechamento(qint64 numero, const QString& usuario)

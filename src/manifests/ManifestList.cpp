@@ -285,6 +285,21 @@ void ManifestList::reloadKeepingPosition()
     Q_Romaneio.setCurrentRow(std::min(row, Q_Romaneio.rowCount() - 1));
 }
 
+void ManifestList::reloadingAfter(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        try {
+            reloadKeepingPosition();
+        } catch (...) {
+            // The action's error is the one to report.
+        }
+        throw;
+    }
+    reloadKeepingPosition();
+}
+
 void ManifestList::sortBy(const QString& field)
 {
     // The statement keeps the order while the screen is open, across refreshes.

@@ -65,6 +65,10 @@ public:
     // another one); when that manifest is no longer listed, to the row where
     // it stood.
     void reloadKeepingPosition();
+    // Runs an action on the list's manifest and then reloads the list keeping
+    // the position, also when the action ends with an error (the list shows
+    // what it changed before that).
+    void reloadingAfter(const std::function<void()>& action);
     // Orders the list by a column of Q_Romaneio (a title click).
     void sortBy(const QString& field);
 

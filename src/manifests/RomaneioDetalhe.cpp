@@ -602,73 +602,61 @@ RomaneioDetalhe::Pesquisa RomaneioDetalhe::pesquisaDe(const QString& campo) cons
     return p;
 }
 
+bool RomaneioDetalhe::pesquisaCampo(const char* campo)
+{
+    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QString::fromLatin1(campo))) : QVariant();
+    if (v.isNull())
+        return false;
+    define(campo, v);
+    return true;
+}
+
 void RomaneioDetalhe::pesquisaTransportadora()
 {
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"))) : QVariant();
-    if (v.isNull())
-        return;
-    define("SEQUENCIAL_TRANSPORTADORA", v);
-    transportadoraExit();
+    if (pesquisaCampo("SEQUENCIAL_TRANSPORTADORA"))
+        transportadoraExit();
 }
 
 void RomaneioDetalhe::pesquisaMotorista()
 {
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QStringLiteral("CODIGO_MOTORISTA"))) : QVariant();
-    if (v.isNull())
-        return;
-    define("CODIGO_MOTORISTA", v);
-    motoristaExit();
+    if (pesquisaCampo("CODIGO_MOTORISTA"))
+        motoristaExit();
 }
 
 void RomaneioDetalhe::pesquisaEntregador(int qual)
 {
-    const char* campo = qual == 2 ? "CODIGO_ENTREGADOR2" : "CODIGO_ENTREGADOR";
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QString::fromLatin1(campo))) : QVariant();
-    if (v.isNull())
-        return;
-    define(campo, v);
-    entregadorExit(qual);
+    if (pesquisaCampo(qual == 2 ? "CODIGO_ENTREGADOR2" : "CODIGO_ENTREGADOR"))
+        entregadorExit(qual);
 }
 
 void RomaneioDetalhe::pesquisaSetorEntrega()
 {
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QStringLiteral("CODIGO_SETOR_ENTREGA"))) : QVariant();
-    if (v.isNull())
-        return;
-    define("CODIGO_SETOR_ENTREGA", v);
-    setorEntregaExit();
+    if (pesquisaCampo("CODIGO_SETOR_ENTREGA"))
+        setorEntregaExit();
 }
 
 void RomaneioDetalhe::pesquisaUF()
 {
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QStringLiteral("UF_PLACA"))) : QVariant();
-    if (!v.isNull())
-        define("UF_PLACA", v);
+    pesquisaCampo("UF_PLACA");
 }
 
 void RomaneioDetalhe::pesquisaVeiculo()
 {
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QStringLiteral("CODIGO_VEICULO"))) : QVariant();
-    if (v.isNull())
-        return;
-    define("CODIGO_VEICULO", v);
-    veiculoExit();
+    if (pesquisaCampo("CODIGO_VEICULO"))
+        veiculoExit();
 }
 
 void RomaneioDetalhe::pesquisaPesagem()
 {
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QStringLiteral("ID_PESAGEM"))) : QVariant();
-    if (v.isNull())
-        return;
-    define("ID_PESAGEM", v);
-    pesagemExit();
+    if (pesquisaCampo("ID_PESAGEM"))
+        pesagemExit();
 }
 
 void RomaneioDetalhe::pesquisaCtePedido()
 {
-    const QVariant v = pesquisar ? pesquisar(pesquisaDe(QStringLiteral("ID_CTE_PEDIDO"))) : QVariant();
     // Nothing chosen: no CT-e order.
-    define("ID_CTE_PEDIDO", v);
+    if (!pesquisaCampo("ID_CTE_PEDIDO"))
+        define("ID_CTE_PEDIDO", QVariant());
     ctePedidoExit();
 }
 

@@ -155,6 +155,9 @@ private:
     void define(const char* campo, const QVariant& valor);
     bool editando() const;
     QVariant parametro(const char* campo) const;
+    // Runs the field's lookup and puts the value chosen into the field;
+    // false when nothing was chosen.
+    bool pesquisaCampo(const char* campo);
     void abrirDados();
     void limparCte();
     // Says `texto` in a box of the kind given, focuses `controle` (when
