@@ -44,7 +44,7 @@ QString units(const QVariant& v)
 
 TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* parent)
     : TF_Single_Form(list.session(), parent), Estorno(m_detail.Estorno), m_detail(list), m_regras(m_detail),
-      m_reading(m_detail, standardReadingScreens())
+      m_reading(m_detail, standardReadingScreens(list))
 {
     build();
     m_detail.mensagens.openLabelDetails = openLabelDetailsWindow;
