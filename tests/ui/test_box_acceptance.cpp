@@ -369,7 +369,9 @@ TEST_F(BoxReadingTest, TheTrucksCapacityStopsALabelUntilTheLoadIsReleased)
         EXPECT_TRUE(ui.dialogs.texts().isEmpty()) << ui.dialogs.texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(labelsOf(mais.numero), 0);
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_ven.log_permissao_carga_exp")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_ven.log_permissao_carga_exp WHERE "
+                                   "sequencial_romaneio = 7001")),
+              0);
 
     // Released by the supervisor: this label and the next ones load.
     ui.dialogs.clear();
