@@ -153,3 +153,77 @@ int SuiteRoutines::validaBloqueioProducao(int codigoEmpresa, const QVariant& cod
                 {{"empresa", codigoEmpresa}, {"material", codigoMaterial}, {"caixa", numeroCaixa}})
         .toInt();
 }
+
+void SuiteRoutines::atualizaPedidoSimilar(qint64 sequencialPedido) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_item_pedido_lote__atualiza_pedido_similar(:pedido::bigint)"),
+              {{"pedido", sequencialPedido}});
+}
+
+void SuiteRoutines::desfazerPedidoSimilar(qint64 sequencialPedido) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_item_pedido_lote__desfazer_pedido_similar(:pedido::bigint)"),
+              {{"pedido", sequencialPedido}});
+}
+
+void SuiteRoutines::encerrarExpedicaoRomaneio(qint64 sequencialRomaneio) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_romaneio__encerrar_expedicao_romaneio(:romaneio::bigint)"),
+              {{"romaneio", sequencialRomaneio}});
+}
+
+void SuiteRoutines::desfazEncerrExpedRomaneio(qint64 sequencialRomaneio) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_ven.pkg_romaneio__desfaz_encerr_exped_romaneio(:romaneio::bigint)"),
+              {{"romaneio", sequencialRomaneio}});
+}
+
+QString SuiteRoutines::concatenaAgente(qint64 sequencialRomaneio) const
+{
+    return m_db
+        .scalar(QStringLiteral("SELECT zarlo_ven.pkg_romaneio__concatena_agente(:romaneio::bigint) AS agente"),
+                {{"romaneio", sequencialRomaneio}})
+        .toString();
+}
+
+double SuiteRoutines::saldoPedidoCte(qint64 idCtePedido) const
+{
+    return m_db
+        .scalar(QStringLiteral("SELECT zarlo_fis.pkg_cte_pedido__saldo_pedido_cte(:pedido::bigint) AS saldo"),
+                {{"pedido", idCtePedido}})
+        .toDouble();
+}
+
+void SuiteRoutines::incluirContaCorrente(const MovimentoContaCorrente& m) const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo_pcp.pkg_lote_entrada__incluir_conta_corrente("
+                             ":data::timestamp, :especie::text, :lote::bigint, :peso::numeric, :produto::bigint,"
+                             " :tipo::integer, :caixa::text, 0, 0, 0, :empresa::integer, :parametro::bigint,"
+                             " :quantidade::numeric, :linha::integer, :almoxarifado::integer, 0, 0,"
+                             " :operacao::text, :documento::text, :origem::integer)"),
+              {{"data", m.data.isValid() ? QVariant(m.data) : QVariant()},
+               {"especie", m.especieMovimento},
+               {"lote", m.idLoteEntrada},
+               {"peso", m.peso},
+               {"produto", m.sequencialProduto},
+               {"tipo", m.tipoMovimento},
+               {"caixa", m.numeroCaixa},
+               {"empresa", m.codigoEmpresa},
+               {"parametro", m.idParametroLote},
+               {"quantidade", m.quantidade},
+               {"linha", m.sequencialLinha},
+               {"almoxarifado", m.codigoAlmoxarifado},
+               {"operacao", QString(QLatin1Char(m.operacao))},
+               {"documento", m.documento},
+               {"origem", m.origem}});
+}
+
+void SuiteRoutines::enableReplicationMode() const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo.pkg_rpl__enable_replication_mode()"));
+}
+
+void SuiteRoutines::disableReplicationMode() const
+{
+    m_db.exec(QStringLiteral("SELECT zarlo.pkg_rpl__disable_replication_mode()"));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -76,6 +77,49 @@ public:
     // state of its boxes.
     void atualizaItemPedido(qint64 sequencialItemPedido, bool caixas = true) const;
     void setRecepcaoTriangular(int flag) const;
+
+    // zarlo_ven.pkg_item_pedido_lote, after a load closing and after its
+    // reversal: the order's billing release follows its items, or waits for
+    // the next closing.
+    void atualizaPedidoSimilar(qint64 sequencialPedido) const;
+    void desfazerPedidoSimilar(qint64 sequencialPedido) const;
+
+    // zarlo_ven.pkg_romaneio: closes the shipping of a manifest (every item
+    // of its active orders counts as shipped) and reopens it (the items
+    // closed short are open again). The manifest row is locked by the call.
+    void encerrarExpedicaoRomaneio(qint64 sequencialRomaneio) const;
+    void desfazEncerrExpedRomaneio(qint64 sequencialRomaneio) const;
+    // The representatives of the manifest's orders, ", " between them.
+    QString concatenaAgente(qint64 sequencialRomaneio) const;
+
+    // zarlo_fis.pkg_cte_pedido: what is left to use of a transport-document
+    // order (0 when it has no balance or does not exist).
+    double saldoPedidoCte(qint64 idCtePedido) const;
+
+    // zarlo_pcp.pkg_lote_entrada: one stock movement of a box.
+    struct MovimentoContaCorrente {
+        QDateTime data; // invalid: the server's clock
+        QString especieMovimento;
+        QVariant idLoteEntrada;
+        double peso = 0;
+        QVariant sequencialProduto;
+        QVariant tipoMovimento;
+        QString numeroCaixa;
+        int codigoEmpresa = 0;
+        QVariant idParametroLote;
+        double quantidade = 0;
+        QVariant sequencialLinha;
+        QVariant codigoAlmoxarifado;
+        char operacao = 'E'; // 'E' into stock, 'S' out of it
+        QVariant documento;
+        QVariant origem; // 1: a movement of the shipping's own weighing
+    };
+    void incluirContaCorrente(const MovimentoContaCorrente& movimento) const;
+
+    // zarlo.pkg_rpl: the session's replication mode around writes that other
+    // systems' copies must not react to.
+    void enableReplicationMode() const;
+    void disableReplicationMode() const;
 
     // zarlo_pcp.pkg_pallet: dismantles a pallet (its boxes leave it).
     void desmontarPallet(qint64 idPallet, int opcao) const;

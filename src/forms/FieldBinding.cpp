@@ -59,11 +59,13 @@ void FieldBinding::load()
     const QVariant v = m_dataset && m_dataset->isOpen() && m_dataset->fieldIndex(m_field) >= 0
                            ? m_dataset->value(m_field)
                            : QVariant();
+    // An empty number reads as nothing, not as 0.
+    const QString text = v.isNull() ? QString() : v.toString();
     if (auto* e = qobject_cast<QLineEdit*>(m_control)) {
-        e->setText(v.toString());
+        e->setText(text);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(m_control)) {
-        if (p->toPlainText() != v.toString())
-            p->setPlainText(v.toString());
+        if (p->toPlainText() != text)
+            p->setPlainText(text);
     } else if (auto* d = qobject_cast<QDoubleSpinBox*>(m_control)) {
         d->setValue(v.toDouble());
     } else if (auto* i = qobject_cast<QSpinBox*>(m_control)) {

@@ -27,15 +27,32 @@ void RecordEditor::readRestrictions()
 void RecordEditor::inUnitOfWork(const std::function<void()>& work, const std::function<void()>& afterRollback)
 {
     Database& db = m_session.db;
-    if (!db.inTransaction())
+    const bool callersTransaction = db.inTransaction();
+    if (callersTransaction)
+        db.exec(QStringLiteral("SAVEPOINT expedicao_grava"));
+    else
         db.begin();
+    bool commitTried = false;
+    const auto commit = [&] {
+        commitTried = true;
+        db.commit();
+    };
     try {
         work();
-        db.commit();
+        if (AroundCommit)
+            AroundCommit(commit);
+        else
+            commit();
     } catch (...) {
         try {
-            if (db.inTransaction())
+            // A commit that fails ends the transaction; before it, only the
+            // save's own statements go when the transaction is the caller's.
+            if (callersTransaction && !commitTried) {
+                db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT expedicao_grava"));
+                db.exec(QStringLiteral("RELEASE SAVEPOINT expedicao_grava"));
+            } else if (db.inTransaction()) {
                 db.rollback();
+            }
         } catch (...) {
             // The error that brought us here is the one to report.
         }

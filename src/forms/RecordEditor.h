@@ -27,12 +27,22 @@ public:
     // Called inside the unit of work, before it is committed: 0 after a
     // save, 1 after a deletion.
     std::function<void(int)> OnCommit;
+    // Runs the commit of the unit of work (`commit`); a form may wrap it to
+    // do something just before the commit and to answer its failure (send a
+    // document to a peer, and tell the peer the opposite when the commit
+    // fails). Empty: the commit runs as it is.
+    std::function<void(const std::function<void()>& commit)> AroundCommit;
     // Called when the user's changes are dropped.
     std::function<void()> OnCancel;
 
     // Saves the record: posts it, writes the cached change, OnCommit(0),
     // commits. On error everything is rolled back, the record is editable
     // again with its changes kept, and the error goes on.
+    //
+    // When the caller has a transaction open already (to hold a lock on the
+    // record while it is edited, say), that transaction is the unit of work:
+    // a failure undoes only what the save did and leaves the caller's
+    // transaction open, locks and all; a save that succeeds commits it.
     void grava();
     // Deletes the current record after "Deseja excluir registro?" (or with
     // the answer given). True when it was deleted.

@@ -16,7 +16,7 @@ TF_DetailGrid2::TF_DetailGrid2(Session& session, QWidget* parent) : TF_DetailGri
 
 TF_DetailGrid2::TF_DetailGrid2(Session& session, bool variant5, QWidget* parent)
     : TF_Global_Form(session, variant5, parent), OnCommit(m_editor.OnCommit), OnCancel(m_editor.OnCancel),
-      m_editor(session), m_variant5(variant5)
+      AroundCommit(m_editor.AroundCommit), m_editor(session), m_variant5(variant5)
 {
     build();
 }

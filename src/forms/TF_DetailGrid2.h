@@ -28,6 +28,7 @@ public:
     // Hooks around the unit of work (see RecordEditor).
     std::function<void(int)>& OnCommit;
     std::function<void()>& OnCancel;
+    std::function<void(const std::function<void()>& commit)>& AroundCommit;
     bool NO_Insert() const { return m_editor.NO_Insert; }
     bool NO_Update() const { return m_editor.NO_Update; }
     bool NO_Delete() const { return m_editor.NO_Delete; }
@@ -36,7 +37,9 @@ public:
     int AlteraRegistro(Dataset& table);
     void ExcluiRegistro(Dataset& table);
     int ConsultaRegistro(Dataset& table);
-    void Grava();
+    // Saves the record (runs the focused field's exit check first). Forms
+    // may do their own work before the save.
+    virtual void Grava();
 
     bool isReadOnly() const { return m_readOnly; }
 

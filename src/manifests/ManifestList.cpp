@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 const QString kEmpresaSql = QStringLiteral(
@@ -131,6 +133,51 @@ const QString ManifestList::kRomaneioSql = QStringLiteral(
     "WHERE SITUACAO IN (:CONCLUIDO, :PENDENTE, :PROCESSO)\n"
     "ORDER BY SEQUENCIAL_ROMANEIO DESC");
 
+// The transport and seal data of a manifest, as the closing detail edits
+// them. Empty texts are written as NULL, as the suite keeps them.
+const QString ManifestList::kGravaRomaneioSql =
+    QStringLiteral("/*PRG #7842*/\n"
+                   "UPDATE ZARLO_VEN.ROMANEIO\n"
+                   "   SET CODIGO_EMPRESA = :CODIGO_EMPRESA::integer,\n"
+                   "       SEQUENCIAL_TRANSPORTADORA = :SEQUENCIAL_TRANSPORTADORA::bigint,\n"
+                   "       DATA = :DATA::date,\n"
+                   "       OBSERVACOES = NULLIF(:OBSERVACOES::text, ''),\n"
+                   "       EXPORTACAO = :EXPORTACAO::smallint,\n"
+                   "       DATA_SAIDA = :DATA_SAIDA::date,\n"
+                   "       FRETE = NULLIF(:FRETE::text, ''),\n"
+                   "       EMBARCACAO = NULLIF(:EMBARCACAO::text, ''),\n"
+                   "       DATA_REMESSA = :DATA_REMESSA::date,\n"
+                   "       PLACA_VEICULO = NULLIF(:PLACA_VEICULO::text, ''),\n"
+                   "       TIPO_TRANSPORTE = NULLIF(:TIPO_TRANSPORTE::text, ''),\n"
+                   "       CODIGO_MOTORISTA = :CODIGO_MOTORISTA::integer,\n"
+                   "       CODIGO_ENTREGADOR = :CODIGO_ENTREGADOR::integer,\n"
+                   "       CODIGO_ENTREGADOR2 = :CODIGO_ENTREGADOR2::integer,\n"
+                   "       SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA::integer,\n"
+                   "       NUMERO_LACRE = NULLIF(:NUMERO_LACRE::text, ''),\n"
+                   "       HORARIO_LACRE = NULLIF(:HORARIO_LACRE::text, ''),\n"
+                   "       NUMERO_CERTIFICADO = NULLIF(:NUMERO_CERTIFICADO::text, ''),\n"
+                   "       QUANTIDADE_GANCHO = :QUANTIDADE_GANCHO::integer,\n"
+                   "       QUANTIDADE_GANCHEIRA = :QUANTIDADE_GANCHEIRA::integer,\n"
+                   "       ID_PESAGEM = :ID_PESAGEM::bigint,\n"
+                   "       UF_PLACA = NULLIF(:UF_PLACA::text, ''),\n"
+                   "       MARCA_VEICULO = NULLIF(:MARCA_VEICULO::text, ''),\n"
+                   "       NUMERO_CONTAINER = NULLIF(:NUMERO_CONTAINER::text, ''),\n"
+                   "       NUMERO_LACRE_AGENCIA = NULLIF(:NUMERO_LACRE_AGENCIA::text, ''),\n"
+                   "       PLACA_CARRETA = NULLIF(:PLACA_CARRETA::text, ''),\n"
+                   "       PLACA_CARRETA2 = NULLIF(:PLACA_CARRETA2::text, ''),\n"
+                   "       CARREGAMENTO = NULLIF(:CARREGAMENTO::text, ''),\n"
+                   "       ID_SETOR_ENTREGA = :ID_SETOR_ENTREGA::integer,\n"
+                   "       QUANTIDADE_PALLET = :QUANTIDADE_PALLET::integer,\n"
+                   "       ID_CTE_PEDIDO = :ID_CTE_PEDIDO::bigint,\n"
+                   "       CODIGO_VEICULO = :CODIGO_VEICULO::integer,\n"
+                   "       SELO_FISCAL_NUMERO = NULLIF(:SELO_FISCAL_NUMERO::text, ''),\n"
+                   "       SELO_FISCAL_DIGITO = NULLIF(:SELO_FISCAL_DIGITO::text, ''),\n"
+                   "       SELO_FISCAL_SERIE = NULLIF(:SELO_FISCAL_SERIE::text, ''),\n"
+                   "       LACRE_NAVIO = NULLIF(:LACRE_NAVIO::text, ''),\n"
+                   "       LACRE_INSPECAO = NULLIF(:LACRE_INSPECAO::text, ''),\n"
+                   "       CODIGO_MODALIDADE_FRETE = :CODIGO_MODALIDADE_FRETE::integer\n"
+                   " WHERE SEQUENCIAL_ROMANEIO = :OLD_SEQUENCIAL_ROMANEIO::bigint");
+
 ManifestList::ManifestList(Session& session)
     : Q_Empresa(session.db), Q_Romaneio(session.db), Q_Parametros(session.db), Q_ParametroBalanca(session.db),
       m_session(session)
@@ -138,6 +185,7 @@ ManifestList::ManifestList(Session& session)
     Q_Empresa.setSql(kEmpresaSql);
     Q_Romaneio.setSql(kRomaneioSql);
     Q_Romaneio.setCachedUpdates(true);
+    Q_Romaneio.setUpdateSql(kGravaRomaneioSql, QString(), QString());
     Q_Parametros.setSql(kParametrosSql);
     Q_ParametroBalanca.setSql(kParametroBalancaSql);
 }
@@ -229,10 +277,29 @@ void ManifestList::openParametroBalanca()
 void ManifestList::reloadKeepingPosition()
 {
     const int row = Q_Romaneio.currentRow();
+    const qint64 numero = currentManifest();
     Q_Romaneio.close();
     Q_Romaneio.open();
-    if (Q_Romaneio.rowCount() > 0 && row >= 0)
-        Q_Romaneio.setCurrentRow(row);
+    if (Q_Romaneio.rowCount() == 0 || row < 0)
+        return;
+    if (numero != 0 && Q_Romaneio.locate(QStringLiteral("sequencial_romaneio"), numero))
+        return;
+    Q_Romaneio.setCurrentRow(std::min(row, Q_Romaneio.rowCount() - 1));
+}
+
+void ManifestList::reloadingAfter(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        try {
+            reloadKeepingPosition();
+        } catch (...) {
+            // The action's error is the one to report.
+        }
+        throw;
+    }
+    reloadKeepingPosition();
 }
 
 void ManifestList::sortBy(const QString& field)
@@ -262,6 +329,19 @@ QVariant ManifestList::current(const char* field) const
 qint64 ManifestList::currentManifest() const
 {
     return current("sequencial_romaneio").toLongLong();
+}
+
+QList<qint64> ManifestList::manifestsAt(const QList<int>& rows) const
+{
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    QList<qint64> numbers;
+    const int column = Q_Romaneio.fieldIndex(QStringLiteral("sequencial_romaneio"));
+    for (int r : sorted) {
+        if (Q_Romaneio.isOpen() && r >= 0 && r < Q_Romaneio.rowCount())
+            numbers << Q_Romaneio.value(r, column).toLongLong();
+    }
+    return numbers;
 }
 
 bool ManifestList::possuiLiberacaoCargaMaxima()
@@ -306,12 +386,9 @@ bool ManifestList::collectForReport(const QList<int>& selectedRows)
         seam::inform(m_session.ui.dialogs, QStringLiteral("ATENÇÃO: É necessário selecionar o(s) romaneio(s) !"));
         return false;
     }
-    QList<int> rows = selectedRows;
-    std::sort(rows.begin(), rows.end());
     QStringList numbers;
-    const int column = Q_Romaneio.fieldIndex(QStringLiteral("sequencial_romaneio"));
-    for (int r : rows)
-        numbers << Q_Romaneio.value(r, column).toString();
+    for (qint64 numero : manifestsAt(selectedRows))
+        numbers << QString::number(numero);
     clausula_in = numbers.join(QLatin1Char(','));
     return true;
 }

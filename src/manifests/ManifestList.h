@@ -60,8 +60,15 @@ public:
     void atualizaRomaneio();
     // Called when the period is refused because it starts after its end.
     std::function<void()> focusStartDate;
-    // Reloads the list and goes back to the row that was current.
+    // Reloads the list and goes back to the manifest that was current (by
+    // its number: manifests created or closed meanwhile do not move it to
+    // another one); when that manifest is no longer listed, to the row where
+    // it stood.
     void reloadKeepingPosition();
+    // Runs an action on the list's manifest and then reloads the list keeping
+    // the position, also when the action ends with an error (the list shows
+    // what it changed before that).
+    void reloadingAfter(const std::function<void()>& action);
     // Orders the list by a column of Q_Romaneio (a title click).
     void sortBy(const QString& field);
 
@@ -91,6 +98,10 @@ public:
 
     // The company selected in the list, as the database gives it (or 0).
     int selectedCompany() const { return empresa; }
+    // The number of the current manifest (0 without one) and of the manifests
+    // at the given rows, in list order.
+    qint64 currentManifest() const;
+    QList<qint64> manifestsAt(const QList<int>& rows) const;
 
     // Opens the shipping of the selected manifest (set by the module, which
     // knows the shipping screens).
@@ -103,9 +114,11 @@ public:
     // The statement behind the list (before any title sort).
     static const QString kRomaneioSql;
 
+    // How the closing detail writes the current row back to the manifest.
+    static const QString kGravaRomaneioSql;
+
 private:
     QVariant current(const char* field) const;
-    qint64 currentManifest() const;
     void openParametros();
     void openParametroBalanca();
 

@@ -249,15 +249,6 @@ void ShippingStart::openDetail() const
 {
     if (!m_list.openShippingDetail)
         throw AppError(QStringLiteral("A tela de detalhes da expedição não está disponível."));
-    try {
-        m_list.openShippingDetail(m_list);
-    } catch (...) {
-        // The list shows what the shipping changed, whatever ended it.
-        try {
-            m_list.reloadKeepingPosition();
-        } catch (...) {
-        }
-        throw;
-    }
-    m_list.reloadKeepingPosition();
+    // The list shows what the shipping changed, whatever ended it.
+    m_list.reloadingAfter([this] { m_list.openShippingDetail(m_list); });
 }

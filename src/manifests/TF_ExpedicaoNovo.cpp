@@ -1,7 +1,11 @@
 #include "TF_ExpedicaoNovo.h"
 
 #include "DatasetModel.h"
+#include "EncerramentoRomaneio.h"
 #include "ErrorGuard.h"
+#include "EstornoFechamento.h"
+#include "FechamentoCarga.h"
+#include "LiberacaoCarga.h"
 #include "PictureColumn.h"
 #include "RowStyleProxy.h"
 #include "Session.h"
@@ -186,6 +190,12 @@ void TF_ExpedicaoNovo::build()
     connect(b_contar, &QPushButton::clicked, this, [this] { errors::guard([this] { b_contarClick(); }); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { errors::guard([this] { b_contarClick(); }); });
     connect(b_imprimir, &QPushButton::clicked, this, [this] { errors::guard([this] { b_imprimirClick(); }); });
+    connect(B_EncerrarRomaneio, &QPushButton::clicked, this,
+            [this] { errors::guard([this] { B_EncerrarRomaneioClick(); }); });
+    connect(b_fechamento, &QPushButton::clicked, this, [this] { errors::guard([this] { b_fechamentoClick(); }); });
+    connect(B_EstornarFechamento, &QPushButton::clicked, this,
+            [this] { errors::guard([this] { B_EstornarFechamentoClick(); }); });
+    connect(B_LiberarCarga, &QPushButton::clicked, this, [this] { errors::guard([this] { B_LiberarCargaClick(); }); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { errors::guard([this, column] { DBGrid1TitleClick(column); }); });
     const auto refresh = [this] {
@@ -318,4 +328,34 @@ void TF_ExpedicaoNovo::DBGrid1TitleClick(int column)
         return;
     const WaitCursor wait;
     m_list.sortBy(field);
+}
+
+void TF_ExpedicaoNovo::B_EncerrarRomaneioClick()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        DBGrid1->setFocus();
+    // The grid stays still while the manifests are closed and listed again.
+    DBGrid1->setUpdatesEnabled(false);
+    struct Thaw {
+        QTableView* grid;
+        ~Thaw() { grid->setUpdatesEnabled(true); }
+    } thaw{DBGrid1};
+    EncerramentoRomaneio(m_list).B_EncerrarRomaneioClick(rows, B_EncerrarRomaneio->text() ==
+                                                                   QLatin1String("Desfazer Encerramento"));
+}
+
+void TF_ExpedicaoNovo::b_fechamentoClick()
+{
+    FechamentoCarga(m_list, closingScreens).b_fechamentoClick();
+}
+
+void TF_ExpedicaoNovo::B_EstornarFechamentoClick()
+{
+    EstornoFechamento(m_list, closingScreens).B_EstornarFechamentoClick();
+}
+
+void TF_ExpedicaoNovo::B_LiberarCargaClick()
+{
+    LiberacaoCarga(m_list, closingScreens).B_LiberarCargaClick();
 }

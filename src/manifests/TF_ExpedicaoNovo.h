@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClosingScreens.h"
 #include "ManifestList.h"
 #include "TF_Global_Form.h"
 
@@ -49,6 +50,13 @@ public:
     void b_contarClick();
     void b_imprimirClick();
     void DBGrid1TitleClick(int column);
+    void B_EncerrarRomaneioClick();
+    void b_fechamentoClick();
+    void B_EstornarFechamentoClick();
+    void B_LiberarCargaClick();
+
+    // The dialogs the closing actions open (the module's own ones).
+    ClosingScreens closingScreens = standardClosingScreens();
 
     // What the actions of the other screens plug in (the start of shipping,
     // closing, the report…); each runs inside the error guard.

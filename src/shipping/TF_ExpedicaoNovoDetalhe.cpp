@@ -46,7 +46,7 @@ QString units(const QVariant& v)
 
 TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ManifestList& list, QWidget* parent)
     : TF_Single_Form(list.session(), parent), m_detail(list), m_regras(list.session().db),
-      m_reading(m_detail.servicosLeitura(), standardReadingScreens())
+      m_reading(m_detail.servicosLeitura(), standardReadingScreens(list))
 {
     build();
     m_detail.mensagens.openLabelDetails = openLabelDetailsWindow;

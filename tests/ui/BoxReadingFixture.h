@@ -13,7 +13,7 @@
 
 class BoxReadingTest : public BoxReadingSessionTest {
 protected:
-    ReadingScreens readingScreens() override { return standardReadingScreens(); }
+    ReadingScreens readingScreens() override { return standardReadingScreens(list); }
 
     // The release dialog, answered as the given user with the password.
     void answerRelease(const QString& user, const QString& password)

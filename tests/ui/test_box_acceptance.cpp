@@ -4,7 +4,11 @@
 // parts, the pallet dismantled by itself and the truck's capacity.
 
 #include "BoxReadingFixture.h"
+#include "TF_ExpedicaoNovoJustificativaLiberacaoCarga.h"
 #include "TF_PesquisaGlobal.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -325,10 +329,13 @@ TEST_F(BoxReadingTest, ABoxOfAPalletDismantledOnShippingTakesItsPalletApart)
 TEST_F(BoxReadingTest, TheTrucksCapacityStopsALabelUntilTheLoadIsReleased)
 {
     testdb::SchemaChange caminhao(
-        QStringLiteral("UPDATE zarlo_fro.equipamento SET capacidade_carga = 30 WHERE codigo_equipamento = 301"),
-        QStringLiteral("UPDATE zarlo_fro.equipamento SET capacidade_carga = 27000 WHERE codigo_equipamento = 301;"
-                       "UPDATE zarlo_ven.romaneio SET id_pesagem = NULL WHERE sequencial_romaneio = 7001;"
-                       "DELETE FROM zarlo_ven.log_permissao_carga_exp WHERE id_log_permissao_carga_exp = 9901"));
+        QStringLiteral("UPDATE zarlo_fro.equipamento SET capacidade_carga = 30 WHERE codigo_equipamento = 301;"
+                       "UPDATE zarlo_rh.funcionario SET permite_liberar_carga_exp = 1 WHERE codigo_funcionario = 991"),
+        QStringLiteral(
+            "UPDATE zarlo_fro.equipamento SET capacidade_carga = 27000 WHERE codigo_equipamento = 301;"
+            "UPDATE zarlo_rh.funcionario SET permite_liberar_carga_exp = NULL WHERE codigo_funcionario = 991;"
+            "UPDATE zarlo_ven.romaneio SET id_pesagem = NULL WHERE sequencial_romaneio = 7001;"
+            "DELETE FROM zarlo_ven.log_permissao_carga_exp WHERE sequencial_romaneio = 7001"));
     list.utilizaValidacaoCapacidadeCarga = true;
 
     // Without a weighing of the truck the manifest cannot load at all.
@@ -346,43 +353,77 @@ TEST_F(BoxReadingTest, TheTrucksCapacityStopsALabelUntilTheLoadIsReleased)
     read(box.numero);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(labelsOf(box.numero), 1);
+
+    // The release asked on the reading opens the manifest list's own: the
+    // supervisor's password, then the reason.
+    QStringList abertos;
+    QString usuario;
+    ui.dialogs.onModal([&](QDialog& d) {
+        abertos << d.objectName();
+        if (auto* senha = qobject_cast<TF_Verifica_Senha*>(&d)) {
+            if (usuario.isEmpty())
+                return int(QDialog::Rejected);
+            senha->Usuario->setText(usuario);
+            QTest::keyClicks(senha->Senha, kSupervisorPassword);
+            QTest::keyClick(senha->Senha, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            return d.result();
+        }
+        if (auto* j = qobject_cast<TF_ExpedicaoNovoJustificativaLiberacaoCarga*>(&d)) {
+            QTest::keyClicks(j->DBMemoMotivo, QStringLiteral("Carga liberada pelo supervisor"));
+            QTest::mouseClick(j->B_Confirmar, Qt::LeftButton);
+            return d.result();
+        }
+        ADD_FAILURE() << "unexpected form " << d.objectName().toStdString();
+        return int(QDialog::Rejected);
+    });
     struct Case {
         const char* name;
         int answer;
-        QStringList messages;
+        QString usuario;
+        QStringList forms;
     } cases[] = {
-        {"back", 1, {}},
-        {"release asked here",
-         2,
-         {QStringLiteral("Liberação de Carga Máxima indisponível nesta tela!\rA carga do romaneio deve ser liberada "
-                         "na lista de romaneios. @20 text")}},
+        {"back", 1, {}, {}},
+        {"release without a password", 2, {}, {QStringLiteral("F_Verifica_Senha")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.dialogs.clear();
+        abertos.clear();
+        usuario = c.usuario;
         ui.dialogs.answerPrompt(c.answer);
         const Box mais = makeBox(1001, 20);
         read(mais.numero);
-        QStringList messages;
-        for (const seam::ShippingPrompt& p : ui.dialogs.prompts()) {
-            if (!p.isOption())
-                messages << QStringLiteral("%1 @%2%3").arg(p.text).arg(p.fontSize).arg(p.multiLine ? " text" : "");
-        }
         ASSERT_FALSE(ui.dialogs.prompts().isEmpty());
         EXPECT_EQ(ui.dialogs.prompts().at(0).kind, seam::ShippingPrompt::Kind::CargaMaxima);
-        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(abertos, c.forms);
+        EXPECT_TRUE(ui.dialogs.texts().isEmpty()) << ui.dialogs.texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(labelsOf(mais.numero), 0);
     }
-    // A load released in the manifest list goes on loading.
-    testdb::adminExec(
-        QStringLiteral("INSERT INTO zarlo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, "
-                       "id_pesagem, sequencial_romaneio, usuario, data_liberacao, motivo_liberacao) "
-                       "VALUES (9901, 9001, 7001, 'SUPERVISOR', now(), 'Carga de teste liberada acima')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_ven.log_permissao_carga_exp WHERE "
+                                   "sequencial_romaneio = 7001")),
+              0);
+
+    // Released by the supervisor: this label and the next ones load.
     ui.dialogs.clear();
+    abertos.clear();
+    usuario = supervisorRole();
+    ui.dialogs.answerPrompt(2);
     const Box liberada = makeBox(1001, 20);
     read(liberada.numero);
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(abertos, (QStringList{QStringLiteral("F_Verifica_Senha"),
+                                    QStringLiteral("F_ExpedicaoNovoJustificativaLiberacaoCarga")}));
+    EXPECT_TRUE(ui.dialogs.texts().isEmpty()) << ui.dialogs.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(labelsOf(liberada.numero), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM zarlo_ven.log_permissao_carga_exp WHERE id_pesagem = 9001 "
+                                   "AND sequencial_romaneio = 7001 AND motivo_liberacao = 'Carga liberada pelo "
+                                   "supervisor'")),
+              1);
+    ui.dialogs.clear();
+    const Box seguinte = makeBox(1001, 20);
+    read(seguinte.numero);
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(labelsOf(seguinte.numero), 1);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The dialogs the box reading opens, on the screens' side.
 #include "ReadingScreens.h"
 
+#include "ClosingScreens.h"
 #include "Session.h"
 #include "SharedServices.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_Verifica_Senha.h"
 
-ReadingScreens standardReadingScreens()
+ReadingScreens standardReadingScreens(ManifestList& list)
 {
     ReadingScreens s;
     s.confirmaLiberacao = [](Session& session) {
@@ -27,5 +28,6 @@ ReadingScreens standardReadingScreens()
         lookup.WordSearch = true;
         return lookup.Open();
     };
+    s.liberacaoCargaMaxima = [&list] { return liberacaoCargaMaxima(list); };
     return s;
 }

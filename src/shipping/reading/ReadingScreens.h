@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ManifestList;
 struct Session;
 
 // The dialogs the box reading opens besides the shipping messages: the
@@ -26,11 +27,11 @@ struct ReadingScreens {
     // column of the chosen row, null when nothing was chosen.
     std::function<QVariant(Session&, const QString& sql, const SqlParams& params)> pesquisaSubstituto;
     // The manifest's maximum-load release (the manifest list's): true when
-    // the manifest has one now. Empty while the list does not offer it.
+    // the manifest has one now. Empty where no list offers it.
     std::function<bool()> liberacaoCargaMaxima;
 };
 
 // The module's own dialogs for the reading (TF_Verifica_Senha,
-// TF_PesquisaGlobal), built by the folder's screens target; the load release
-// is left empty until the manifest list offers it.
-ReadingScreens standardReadingScreens();
+// TF_PesquisaGlobal) and the maximum-load release of `list`'s current
+// manifest, built by the folder's screens target.
+ReadingScreens standardReadingScreens(ManifestList& list);
