@@ -12,6 +12,7 @@
 #include "DateFormat.h"
 #include "LabelDecoder.h"
 #include "ManifestList.h"
+#include "Paralisacao.h"
 #include "Session.h"
 #include "ShippingDetail.h"
 
@@ -34,8 +35,7 @@ void BoxReading::closeStoppage()
 {
     // Reading a label ends the manifest's stoppage. Written at once: a later
     // refusal of the label does not bring the stoppage back.
-    session().db.exec(readingsql::kFechaParalisacao, {{"SEQUENCIAL_ROMANEIO", m_detail.sequencialRomaneio()},
-                                                      {"DATA_FINAL", session().ui.clock.now()}});
+    fecharParalisacaoAberta(session().db, m_detail.sequencialRomaneio());
 }
 
 void BoxReading::refuseWhenShipped(const ReadingRow& shipment)
