@@ -24,4 +24,6 @@ export EXPEDICAO_PASSWORD="$EXPEDICAO_DEMO_PASSWORD" EXPEDICAO_ROLE_PASSWORD QT_
 echo
 "$root/build/bench/bench_box_reading" "$cluster/sock" "$EXPEDICAO_PGPORT" "$db" "$EXPEDICAO_USER" 2000
 echo
+"$root/build/bench/bench_shipping_report" "$cluster/sock" "$EXPEDICAO_PGPORT" "$db" "$EXPEDICAO_USER" 10
+echo
 "$root/build/bench/bench_scale_frames"

@@ -72,6 +72,7 @@ TF_Preview::TF_Preview(const seam::PagedDocument& document, seam::Dialogs& dialo
     cbZoom = new QComboBox(this);
     cbZoom->setObjectName(QStringLiteral("cbZoom"));
     cbZoom->addItems(zoomChoices());
+    cbZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* tools = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{B_Sair, B_Imprime, B_SalvarPdf, B_Primeira, B_Anterior,

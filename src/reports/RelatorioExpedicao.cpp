@@ -20,8 +20,16 @@ constexpr int kListaGrupos = 9;
 
 } // namespace
 
-const QString RelatorioExpedicao::kPesquisaFamilias = relatoriosql::kPesquisaFamilias;
-const QString RelatorioExpedicao::kPesquisaGrupos = relatoriosql::kPesquisaGrupos;
+const QString& RelatorioExpedicao::pesquisaFamilias()
+{
+    return relatoriosql::kPesquisaFamilias;
+}
+
+const QString& RelatorioExpedicao::pesquisaGrupos()
+{
+    return relatoriosql::kPesquisaGrupos;
+}
+
 const QString RelatorioExpedicao::kTodas = QStringLiteral("< Todas > ");
 const QString RelatorioExpedicao::kTodos = QStringLiteral("< Todos > ");
 

@@ -31,8 +31,8 @@ public:
 
     // The lookups' statements: families of materials sold; groups of the
     // families in IN-list 8 (prepared by prepararGrupos()).
-    static const QString kPesquisaFamilias;
-    static const QString kPesquisaGrupos;
+    static const QString& pesquisaFamilias();
+    static const QString& pesquisaGrupos();
     static const QString kTodas; // "< Todas > "
     static const QString kTodos; // "< Todos > "
 

@@ -1,5 +1,30 @@
 #include "RelatorioExpedicaoSql.h"
 
+namespace {
+
+// The items the report prints: of the orders that go (neither cancelled nor
+// under review), not cancelled themselves, of the chosen families and groups.
+const QString kItensDoRelatorio =
+    QStringLiteral(" WHERE P.SEQUENCIAL_ROMANEIO = ANY (:ROMANEIOS::bigint[])\n"
+                   "   AND P.SITUACAO NOT IN ('E', 'C')\n"
+                   "   AND I.ROTULO IS NULL\n"
+                   "   AND (:P_FILTRAR_FAMILIA::integer = 0\n"
+                   "        OR M.CODIGO_FAMILIA IN (SELECT CI.NUMERO FROM ZARLO.CLAUSULA_IN CI WHERE CI.CHAVE = 8))\n"
+                   "   AND (:P_FILTRAR_GRUPO::integer = 0\n"
+                   "        OR M.CODIGO_GRUPO IN (SELECT CI.NUMERO FROM ZARLO.CLAUSULA_IN CI WHERE CI.CHAVE = 9))\n");
+
+// Whether an item counts as shipped: by its own flag when it is shipped by
+// label reading, otherwise by what was shipped on it (EXPEDIDO) or by the
+// weight recorded (PESO_EXPEDIDO).
+const QString kExpedido =
+    QStringLiteral(" CROSS JOIN LATERAL (\n"
+                   "       SELECT CASE WHEN I.MODO_EMBARQUE = 'L' THEN COALESCE(I.EXPEDIDO, 0)\n"
+                   "                   WHEN COALESCE(I.QUANTIDADE_EXPEDIDO, 0) > 0 THEN 1 ELSE 0 END AS EXPEDIDO,\n"
+                   "              CASE WHEN I.MODO_EMBARQUE = 'L' THEN COALESCE(I.EXPEDIDO, 0)\n"
+                   "                   WHEN I.QUANTIDADE_PESO > 0 THEN 1 ELSE 0 END AS PESO_EXPEDIDO) S\n");
+
+} // namespace
+
 namespace relatoriosql {
 
 // Where the truck left: its gross weighing, else the latest invoice of the
@@ -57,98 +82,81 @@ const QString kRelatorio = QStringLiteral(
     "         WHERE R.SEQUENCIAL_ROMANEIO = ANY (:ROMANEIOS::bigint[])) X\n"
     " ORDER BY X.SEQUENCIAL_ROMANEIO");
 
-// The items of the orders that go (neither cancelled nor under review), the
-// cancelled items left out. An item counts as shipped by its own flag when
-// it is shipped by label reading, otherwise by what was shipped on it. A
-// weight item not yet shipped shows its boxes (rounded up) and its ordered
-// kilos; without a net weight of the product the boxes cannot be worked out
-// and print empty.
-const QString kPedido = QStringLiteral(
-    "/*PRG 4400*/\n"
-    "SELECT P.SEQUENCIAL_ROMANEIO,\n"
-    "       P.SEQUENCIAL_PEDIDO,\n"
-    "       P.ORDEM_CARREGAMENTO,\n"
-    "       C.CODIGO_CLIENTE,\n"
-    "       C.RAZAO_SOCIAL AS RAZAO_SOCIAL_CLIENTE,\n"
-    "       C.NOME_FANTAZIA,\n"
-    "       PR.CODIGO_PRODUTO,\n"
-    "       PR.DESCRICAO AS DESCRICAO_PRODUTO,\n"
-    "       I.SEQUENCIAL_ITEM_PEDIDO,\n"
-    "       REPLACE(P.OBSERVACAO, CHR(13), '') AS OBSERVACAO_EXPEDICAO,\n"
-    "       S.EXPEDIDO,\n"
-    "       CASE WHEN S.EXPEDIDO = 1 THEN I.QUANTIDADE_EXPEDIDO\n"
-    "            WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN ROUND((I.QUANTIDADE / NULLIF(PR.PESO_LIQUIDO, 0)) + 0.4999)\n"
-    "            ELSE I.QUANTIDADE END AS QUANTIDADE,\n"
-    "       CASE WHEN I.QUANTIDADE_PESO IS NULL THEN NULL\n"
-    "            WHEN I.QUANTIDADE_PESO <> 0 THEN I.QUANTIDADE_PESO\n"
-    "            WHEN S.PESO_EXPEDIDO = 1 THEN I.QUANTIDADE_PESO\n"
-    "            WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN I.QUANTIDADE\n"
-    "            ELSE I.QUANTIDADE * PR.PESO_LIQUIDO END AS PESO,\n"
-    "       CASE WHEN I.MODO_EMBARQUE = 'B' THEN '(S/LEITOR)' ELSE '' END AS TIPO_EMBARQUE,\n"
-    "       CASE I.TIPO_UNIDADE_MEDIDA WHEN 'U' THEN 'UN' WHEN 'P' THEN 'KG' END AS CODIGO_UNIDADE_MEDIDA,\n"
-    "       O.FUNDO,\n"
-    "       O.PORTA\n"
-    "  FROM ZARLO_VEN.PEDIDO P\n"
-    "  JOIN (SELECT PO.SEQUENCIAL_ROMANEIO,\n"
-    "               MIN(PO.ORDEM_CARREGAMENTO) AS FUNDO,\n"
-    "               MAX(PO.ORDEM_CARREGAMENTO) AS PORTA\n"
-    "          FROM ZARLO_VEN.PEDIDO PO\n"
-    "         WHERE PO.SEQUENCIAL_ROMANEIO = ANY (:ROMANEIOS::bigint[])\n"
-    "           AND PO.SITUACAO NOT IN ('E', 'C')\n"
-    "         GROUP BY PO.SEQUENCIAL_ROMANEIO) O ON O.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO\n"
-    "  JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
-    "  JOIN ZARLO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-    "  LEFT JOIN ZARLO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
-    "  LEFT JOIN ZARLO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL\n"
-    " CROSS JOIN LATERAL (\n"
-    "       SELECT CASE WHEN I.MODO_EMBARQUE = 'L' THEN COALESCE(I.EXPEDIDO, 0)\n"
-    "                   WHEN COALESCE(I.QUANTIDADE_EXPEDIDO, 0) > 0 THEN 1 ELSE 0 END AS EXPEDIDO,\n"
-    "              CASE WHEN I.MODO_EMBARQUE = 'L' THEN COALESCE(I.EXPEDIDO, 0)\n"
-    "                   WHEN I.QUANTIDADE_PESO > 0 THEN 1 ELSE 0 END AS PESO_EXPEDIDO) S\n"
-    " WHERE P.SEQUENCIAL_ROMANEIO = ANY (:ROMANEIOS::bigint[])\n"
-    "   AND P.SITUACAO NOT IN ('E', 'C')\n"
-    "   AND I.ROTULO IS NULL\n"
-    "   AND (:P_FILTRAR_FAMILIA::integer = 0\n"
-    "        OR M.CODIGO_FAMILIA IN (SELECT CI.NUMERO FROM ZARLO.CLAUSULA_IN CI WHERE CI.CHAVE = 8))\n"
-    "   AND (:P_FILTRAR_GRUPO::integer = 0\n"
-    "        OR M.CODIGO_GRUPO IN (SELECT CI.NUMERO FROM ZARLO.CLAUSULA_IN CI WHERE CI.CHAVE = 9))\n"
-    " ORDER BY P.SEQUENCIAL_ROMANEIO, P.ORDEM_CARREGAMENTO, C.RAZAO_SOCIAL, P.SEQUENCIAL_PEDIDO,\n"
-    "          I.SEQUENCIAL_ITEM_PEDIDO");
+// The item lines. A weight item not yet shipped shows its boxes (rounded
+// up) and its ordered kilos; without a net weight of the product the boxes
+// cannot be worked out and print empty.
+const QString kPedido = QStringLiteral("/*PRG 4400*/\n"
+                                       "SELECT P.SEQUENCIAL_ROMANEIO,\n"
+                                       "       P.SEQUENCIAL_PEDIDO,\n"
+                                       "       P.ORDEM_CARREGAMENTO,\n"
+                                       "       C.CODIGO_CLIENTE,\n"
+                                       "       C.RAZAO_SOCIAL AS RAZAO_SOCIAL_CLIENTE,\n"
+                                       "       C.NOME_FANTAZIA,\n"
+                                       "       PR.CODIGO_PRODUTO,\n"
+                                       "       PR.DESCRICAO AS DESCRICAO_PRODUTO,\n"
+                                       "       I.SEQUENCIAL_ITEM_PEDIDO,\n"
+                                       "       REPLACE(P.OBSERVACAO, CHR(13), '') AS OBSERVACAO_EXPEDICAO,\n"
+                                       "       S.EXPEDIDO,\n"
+                                       "       CASE WHEN S.EXPEDIDO = 1 THEN I.QUANTIDADE_EXPEDIDO\n"
+                                       "            WHEN I.TIPO_UNIDADE_MEDIDA = 'P'\n"
+                                       "            THEN ROUND((I.QUANTIDADE / NULLIF(PR.PESO_LIQUIDO, 0)) + 0.4999)\n"
+                                       "            ELSE I.QUANTIDADE END AS QUANTIDADE,\n"
+                                       "       CASE WHEN I.QUANTIDADE_PESO IS NULL THEN NULL\n"
+                                       "            WHEN I.QUANTIDADE_PESO <> 0 THEN I.QUANTIDADE_PESO\n"
+                                       "            WHEN S.PESO_EXPEDIDO = 1 THEN I.QUANTIDADE_PESO\n"
+                                       "            WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN I.QUANTIDADE\n"
+                                       "            ELSE I.QUANTIDADE * PR.PESO_LIQUIDO END AS PESO,\n"
+                                       "       CASE WHEN I.MODO_EMBARQUE = 'B' THEN '(S/LEITOR)' ELSE '' END AS "
+                                       "TIPO_EMBARQUE,\n"
+                                       "       CASE I.TIPO_UNIDADE_MEDIDA WHEN 'U' THEN 'UN' WHEN 'P' THEN 'KG' END "
+                                       "AS CODIGO_UNIDADE_MEDIDA,\n"
+                                       "       O.FUNDO,\n"
+                                       "       O.PORTA\n"
+                                       "  FROM ZARLO_VEN.PEDIDO P\n"
+                                       "  JOIN (SELECT PO.SEQUENCIAL_ROMANEIO,\n"
+                                       "               MIN(PO.ORDEM_CARREGAMENTO) AS FUNDO,\n"
+                                       "               MAX(PO.ORDEM_CARREGAMENTO) AS PORTA\n"
+                                       "          FROM ZARLO_VEN.PEDIDO PO\n"
+                                       "         WHERE PO.SEQUENCIAL_ROMANEIO = ANY (:ROMANEIOS::bigint[])\n"
+                                       "           AND PO.SITUACAO NOT IN ('E', 'C')\n"
+                                       "         GROUP BY PO.SEQUENCIAL_ROMANEIO) O\n"
+                                       "    ON O.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO\n"
+                                       "  JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+                                       "  JOIN ZARLO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                                       "  LEFT JOIN ZARLO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                                       "  LEFT JOIN ZARLO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL\n") +
+                        kExpedido + kItensDoRelatorio +
+                        QStringLiteral(" ORDER BY P.SEQUENCIAL_ROMANEIO, P.ORDEM_CARREGAMENTO, C.RAZAO_SOCIAL,\n"
+                                       "          P.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO");
 
 // Per item: what was shipped when shipped, otherwise what was ordered (in
 // boxes, to two decimals, for weight items); its weight, or the ordered
 // weight when none was recorded. A product of no kind of volume is a box.
-const QString kProdutos = QStringLiteral(
-    "/*PRG 4400*/\n"
-    "SELECT P.SEQUENCIAL_ROMANEIO,\n"
-    "       CASE WHEN PR.ESPECIE_VOLUME = 'PC' THEN 'PC' ELSE 'CX' END AS ESPECIE,\n"
-    "       PR.CODIGO_PRODUTO,\n"
-    "       PR.DESCRICAO AS DESCRICAO_PRODUTO,\n"
-    "       SUM(Q.QUANTIDADE) AS QUANTIDADE,\n"
-    "       SUM(W.PESO) AS PESO\n"
-    "  FROM ZARLO_VEN.PEDIDO P\n"
-    "  JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
-    "  JOIN ZARLO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-    "  LEFT JOIN ZARLO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL\n"
-    " CROSS JOIN LATERAL (\n"
-    "       SELECT CASE WHEN CASE WHEN I.MODO_EMBARQUE = 'L' THEN COALESCE(I.EXPEDIDO, 0)\n"
-    "                             WHEN COALESCE(I.QUANTIDADE_EXPEDIDO, 0) > 0 THEN 1 ELSE 0 END = 1\n"
-    "                   THEN I.QUANTIDADE_EXPEDIDO\n"
-    "                   WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN ROUND(I.QUANTIDADE / NULLIF(PR.PESO_LIQUIDO, 0), 2)\n"
-    "                   ELSE I.QUANTIDADE END AS QUANTIDADE) Q\n"
-    " CROSS JOIN LATERAL (\n"
-    "       SELECT CASE WHEN COALESCE(I.QUANTIDADE_PESO, 0) <> 0 THEN I.QUANTIDADE_PESO\n"
-    "                   WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN I.QUANTIDADE\n"
-    "                   ELSE Q.QUANTIDADE * PR.PESO_LIQUIDO END AS PESO) W\n"
-    " WHERE P.SEQUENCIAL_ROMANEIO = ANY (:ROMANEIOS::bigint[])\n"
-    "   AND P.SITUACAO NOT IN ('E', 'C')\n"
-    "   AND I.ROTULO IS NULL\n"
-    "   AND (:P_FILTRAR_FAMILIA::integer = 0\n"
-    "        OR M.CODIGO_FAMILIA IN (SELECT CI.NUMERO FROM ZARLO.CLAUSULA_IN CI WHERE CI.CHAVE = 8))\n"
-    "   AND (:P_FILTRAR_GRUPO::integer = 0\n"
-    "        OR M.CODIGO_GRUPO IN (SELECT CI.NUMERO FROM ZARLO.CLAUSULA_IN CI WHERE CI.CHAVE = 9))\n"
-    " GROUP BY P.SEQUENCIAL_ROMANEIO, 2, PR.CODIGO_PRODUTO, PR.DESCRICAO\n"
-    " ORDER BY P.SEQUENCIAL_ROMANEIO, 2, PR.DESCRICAO, PR.CODIGO_PRODUTO");
+const QString kProdutos =
+    QStringLiteral("/*PRG 4400*/\n"
+                   "SELECT P.SEQUENCIAL_ROMANEIO,\n"
+                   "       CASE WHEN PR.ESPECIE_VOLUME = 'PC' THEN 'PC' ELSE 'CX' END AS ESPECIE,\n"
+                   "       PR.CODIGO_PRODUTO,\n"
+                   "       PR.DESCRICAO AS DESCRICAO_PRODUTO,\n"
+                   "       SUM(Q.QUANTIDADE) AS QUANTIDADE,\n"
+                   "       SUM(W.PESO) AS PESO\n"
+                   "  FROM ZARLO_VEN.PEDIDO P\n"
+                   "  JOIN ZARLO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+                   "  JOIN ZARLO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                   "  LEFT JOIN ZARLO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL\n") +
+    kExpedido +
+    QStringLiteral(" CROSS JOIN LATERAL (\n"
+                   "       SELECT CASE WHEN S.EXPEDIDO = 1 THEN I.QUANTIDADE_EXPEDIDO\n"
+                   "                   WHEN I.TIPO_UNIDADE_MEDIDA = 'P'\n"
+                   "                   THEN ROUND(I.QUANTIDADE / NULLIF(PR.PESO_LIQUIDO, 0), 2)\n"
+                   "                   ELSE I.QUANTIDADE END AS QUANTIDADE) Q\n"
+                   " CROSS JOIN LATERAL (\n"
+                   "       SELECT CASE WHEN COALESCE(I.QUANTIDADE_PESO, 0) <> 0 THEN I.QUANTIDADE_PESO\n"
+                   "                   WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN I.QUANTIDADE\n"
+                   "                   ELSE Q.QUANTIDADE * PR.PESO_LIQUIDO END AS PESO) W\n") +
+    kItensDoRelatorio +
+    QStringLiteral(" GROUP BY P.SEQUENCIAL_ROMANEIO, 2, PR.CODIGO_PRODUTO, PR.DESCRICAO\n"
+                   " ORDER BY P.SEQUENCIAL_ROMANEIO, 2, PR.DESCRICAO, PR.CODIGO_PRODUTO");
 
 const QString kCriterioExpedicao = QStringLiteral(
     "/*PRG 4400*/\n"

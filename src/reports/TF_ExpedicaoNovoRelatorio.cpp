@@ -92,8 +92,8 @@ void TF_ExpedicaoNovoRelatorio::btnFamiliaClick()
 {
     MemoFamilia->setFocus();
     TF_PesquisaMultiplaSelecao lookup(session().db, session().ui.dialogs, this);
-    appendLines(MemoFamilia,
-                lookup.Open(RelatorioExpedicao::kPesquisaFamilias, QStringLiteral("Código"), QStringLiteral("Código")));
+    appendLines(MemoFamilia, lookup.Open(RelatorioExpedicao::pesquisaFamilias(), QStringLiteral("Código"),
+                                         QStringLiteral("Código")));
     MemoFamiliaExit();
 }
 
@@ -103,7 +103,7 @@ void TF_ExpedicaoNovoRelatorio::btngrupoClick()
         return;
     MemoGrupo->setFocus();
     TF_PesquisaMultiplaSelecao lookup(session().db, session().ui.dialogs, this);
-    appendLines(MemoGrupo, lookup.Open(RelatorioExpedicao::kPesquisaGrupos, QStringLiteral("Grupo")));
+    appendLines(MemoGrupo, lookup.Open(RelatorioExpedicao::pesquisaGrupos(), QStringLiteral("Grupo")));
     MemoGrupoExit();
 }
 

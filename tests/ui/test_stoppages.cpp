@@ -129,6 +129,13 @@ TEST_F(StoppagesTest, AStoppageIsRecordedWithAKnownReasonAtTheTimeTheDialogOpene
     EXPECT_EQ(inicio, opened);
     const QDateTime servidor = testdb::adminScalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).toDateTime();
     EXPECT_LE(std::abs(opened.secsTo(servidor)), 10);
+
+    // Shipping resumes: the stoppage ends, after it began.
+    EXPECT_TRUE(fecharParalisacaoAberta(db, 7002));
+    EXPECT_EQ(recorded(), QStringList{QStringLiteral("7002 2 %1 fechada").arg(user())});
+    EXPECT_TRUE(testdb::adminScalar(QStringLiteral("SELECT data_final > data_inicial FROM zarlo_pcp.paralisacao "
+                                                   "WHERE id_paralisacao > 2"))
+                    .toBool());
     EXPECT_TRUE(errorsSeen.isEmpty()) << errorsSeen.join(QLatin1Char('\n')).toStdString();
 }
 
