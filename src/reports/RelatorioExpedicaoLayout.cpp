@@ -112,6 +112,7 @@ private:
 
         m_flow.onContinue = [this] { itemTitles(); };
         itemTitles();
+        m_pageOfLastLine = -1;
         std::optional<QVariant> carregamento; // loading position of the previous line
         bool shaded = false;
         for (qsizetype i = 0; i < r.linhas.size(); ++i) {
@@ -122,9 +123,9 @@ private:
             if (firstOfOrder)
                 shaded = false;
             shaded = !shaded;
-            const bool printClient = !carregamento || *carregamento != l.ordemCarregamento;
+            const bool newPosition = !carregamento || *carregamento != l.ordemCarregamento;
             carregamento = l.ordemCarregamento;
-            itemLine(l, printClient, shaded, firstOfOrder);
+            itemLine(l, newPosition, shaded, firstOfOrder);
             if (lastOfOrder)
                 orderFooter(l);
         }
@@ -202,21 +203,26 @@ private:
         return {k.numeroLote.isNull() ? QString() : k.numeroLote.toString(), qtde};
     }
 
-    void itemLine(const LinhaRelatorio& l, bool printClient, bool shaded, bool firstOfOrder)
+    // The loading position and its client print on the first line of the
+    // position, the order's number on the first line of the order; both
+    // again on the first line of a page the lines run on to.
+    void itemLine(const LinhaRelatorio& l, bool newPosition, bool shaded, bool firstOfOrder)
     {
         const double descricao = pages().wrappedHeight(l.descricaoProduto, kBody, kDescricao.width);
         const double line = std::max(kRow, descricao + 2);
         const bool criterios = m_cab.imprimeCriterio && !l.criterios.isEmpty();
         const double criteria = criterios ? 2 * kSmallRow + kSmallRow * double(l.criterios.size()) + 2 : 0;
         const double y = m_flow.take(line + criteria);
+        const bool pageStart = page() != m_pageOfLastLine;
+        m_pageOfLastLine = page();
         if (shaded)
             pages().shade(page(), QRectF(kLeft, y, kWidth, line), kLineShade);
-        cell(kCarreg, y, kRow, l.descricaoOrdemCarregamento, kBody);
-        if (printClient) {
+        if (newPosition || pageStart) {
+            cell(kCarreg, y, kRow, l.descricaoOrdemCarregamento, kBody);
             cell(kCliente, y, kRow, l.codigoCliente.isNull() ? QString() : l.codigoCliente.toString(), kBody);
             cell(kFantasia, y, kRow, l.nomeFantazia, kBody);
         }
-        if (firstOfOrder)
+        if (firstOfOrder || pageStart)
             cell(kPedido, y, kRow, QString::number(l.sequencialPedido), kBody);
         cell(kProduto, y, kRow, l.codigoProduto, kBody);
         pages().wrappedText(page(), QRectF(kDescricao.x, y + 1.5, kDescricao.width, descricao), l.descricaoProduto,
@@ -358,6 +364,7 @@ private:
     PageFlow m_flow;
     std::vector<qint64> m_manifestOfPage;
     qint64 m_current = 0;
+    int m_pageOfLastLine = -1; // the page of the last item line printed
 };
 
 } // namespace

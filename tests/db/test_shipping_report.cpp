@@ -14,6 +14,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kFixture = R"SQL(
@@ -354,8 +356,9 @@ TEST_F(ShippingReportTest, PagesCarryTheManifestTheFiltersAndTheDriversLines)
              QStringLiteral("Página 1 de 2"),
          })
         EXPECT_TRUE(first.contains(expected)) << expected.toStdString() << "\n" << pages.at(0).toStdString();
-    // The client is printed on the first line of its loading position only;
-    // the order's number on its first line.
+    // The position and its client are printed on the first line of the
+    // position only; the order's number on its first line.
+    EXPECT_EQ(first.count(QStringLiteral("2 - FUNDO")), 1);
     EXPECT_EQ(first.count(QStringLiteral("BOM PREÇO PAULISTA")), 1);
     EXPECT_EQ(first.count(QStringLiteral("990101")), 1);
     EXPECT_EQ(first.count(QStringLiteral("(S/LEITOR)")), 2);
@@ -399,7 +402,7 @@ TEST(ShippingReportLayout, ALongManifestRunsOnWithItsTitlesOnEveryPage)
         LinhaRelatorio l;
         l.sequencialPedido = 100 + i / 10;
         l.ordemCarregamento = i / 10;
-        l.descricaoOrdemCarregamento = QString::number(i / 10);
+        l.descricaoOrdemCarregamento = QStringLiteral("POSIÇÃO %1").arg(i / 10);
         l.codigoProduto = QString::number(1000 + i);
         l.descricaoProduto = i % 7 == 0 ? QStringLiteral("DESCRIÇÃO MUITO LONGA DE UM PRODUTO QUE NÃO CABE EM UMA "
                                                          "LINHA SÓ DA COLUNA")
@@ -419,8 +422,14 @@ TEST(ShippingReportLayout, ALongManifestRunsOnWithItsTitlesOnEveryPage)
     const QStringList pages = paintedText(*doc);
     ASSERT_GE(pages.size(), 3);
     QStringList seen;
+    int positions = 0;
     for (int i = 0; i < pages.size(); ++i) {
         const QStringList page = pages.at(i).split(QLatin1Char('\n'));
+        // Each position once, and again at the top of a page it runs on to.
+        const qsizetype onPage =
+            std::count_if(page.begin(), page.end(), [](const QString& t) { return t.startsWith(u"POSIÇÃO "); });
+        EXPECT_GE(onPage, i + 1 < pages.size() ? 1 : 0) << i;
+        positions += int(onPage);
         EXPECT_TRUE(page.contains(QStringLiteral("Expedição - Romaneio: 4242"))) << i;
         EXPECT_TRUE(page.contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size()))) << i;
         // The titles again at the top of every page the lines run on to.
@@ -430,6 +439,8 @@ TEST(ShippingReportLayout, ALongManifestRunsOnWithItsTitlesOnEveryPage)
                 seen << t;
         }
     }
+    EXPECT_GE(positions, 15);
+    EXPECT_LE(positions, 15 + pages.size() - 1);
     // Every line once, none lost at a page break.
     for (int i = 0; i < 150; ++i)
         EXPECT_TRUE(seen.contains(QString::number(1000 + i))) << i;
