@@ -40,6 +40,8 @@ struct BenchSession::Quiet : seam::Dialogs, seam::Clock, seam::Workstation, seam
     void play(const QString&) override {}
     void beep() override {}
     bool print(QTextDocument&, const QString&) override { return false; }
+    bool printPages(const seam::PagedDocument&) override { return false; }
+    void previewPages(const seam::PagedDocument&) override { seen << QStringLiteral("(a preview)"); }
 };
 
 BenchSession::BenchSession(const QString& socketDir, int port, const QString& database, const QString& user,

@@ -47,6 +47,8 @@ struct Silencioso : seam::Dialogs, seam::Clock, seam::Workstation, seam::Sounds,
     void play(const QString&) override {}
     void beep() override {}
     bool print(QTextDocument&, const QString&) override { return false; }
+    bool printPages(const seam::PagedDocument&) override { return false; }
+    void previewPages(const seam::PagedDocument&) override {}
 };
 
 // A stream of generic frames (STX, stability, six digits, CR) with weights

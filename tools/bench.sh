@@ -26,4 +26,6 @@ echo
 echo
 "$root/build/bench/bench_stations" "$cluster/sock" "$EXPEDICAO_PGPORT" "$db" "$EXPEDICAO_USER" 1000 8
 echo
+"$root/build/bench/bench_shipping_report" "$cluster/sock" "$EXPEDICAO_PGPORT" "$db" "$EXPEDICAO_USER" 10
+echo
 "$root/build/bench/bench_scale_frames"

@@ -10,7 +10,7 @@ packages=(
     qt6-translations-l10n libgl-dev libpq-dev libcups2-dev
     libgtest-dev libgmock-dev googletest
     postgresql postgresql-contrib
-    socat xvfb xauth fonts-dejavu-core util-linux
+    socat xvfb xauth fonts-dejavu-core fonts-dejavu-extra util-linux
     clang-format
     # longer fuzz runs by hand (tools/fuzz.sh): clang with libFuzzer
     clang libclang-rt-14-dev
@@ -18,6 +18,8 @@ packages=(
     # label printing: the spooler the tests run privately, the barcode
     # decoder that reads rendered labels back
     cups cups-daemon cups-client zbar-tools
+    # reports: the PDF of a report read back as text and as pictures
+    poppler-utils
 )
 # The offline label renderer (tools/zpl-render) runs under Node.js; a machine
 # that already has Node.js with its own npm keeps it.

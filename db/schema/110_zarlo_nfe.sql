@@ -1,7 +1,8 @@
 -- Schema zarlo_nfe: electronic invoices.
 
--- Electronic invoices (NF-e) linked to ZARLO_MAT.NOTA_SAIDA..
+-- Electronic invoices (NF-e) linked to ZARLO_MAT.NOTA_SAIDA.
 CREATE TABLE zarlo_nfe.nota_fiscal (
+    sq_nota_saida                    bigint,
     data_autorizacao                 timestamp,
     data_contingencia                timestamp
 );

@@ -71,6 +71,7 @@ ALTER TABLE zarlo_pcp.lote_entrada ADD CONSTRAINT fk_lote_entrada_id_item_lote_d
 ALTER TABLE zarlo_pcp.lote_entrada ADD CONSTRAINT fk_lote_entrada_id_tabela_pcp FOREIGN KEY (id_tabela_pcp) REFERENCES zarlo_pcp.tabela_pcp (id_tabela_pcp);
 ALTER TABLE zarlo_pcp.lote_entrada ADD CONSTRAINT fk_lote_entrada_id_lote_anterior FOREIGN KEY (id_lote_anterior) REFERENCES zarlo_pcp.lote_entrada (id_lote_entrada);
 ALTER TABLE zarlo_pcp.paralisacao ADD CONSTRAINT fk_paralisacao_sequencial_romaneio FOREIGN KEY (sequencial_romaneio) REFERENCES zarlo_ven.romaneio (sequencial_romaneio);
+ALTER TABLE zarlo_pcp.paralisacao ADD CONSTRAINT fk_paralisacao_id_motivo_paralisacao FOREIGN KEY (id_motivo_paralisacao) REFERENCES zarlo_pcp.motivo_paralisacao (id_motivo_paralisacao);
 ALTER TABLE zarlo_pcp.parametro_balanca ADD CONSTRAINT fk_parametro_balanca_codigo_empresa FOREIGN KEY (codigo_empresa) REFERENCES zarlo_fis.empresa (codigo_empresa);
 ALTER TABLE zarlo_pcp.parametro_balanca_item ADD CONSTRAINT fk_parametro_balanca_item_id_parametro_balanca FOREIGN KEY (id_parametro_balanca) REFERENCES zarlo_pcp.parametro_balanca (id_parametro_balanca);
 ALTER TABLE zarlo_pcp.parametro_balanca_item ADD CONSTRAINT fk_parametro_balanca_item_id_balanca FOREIGN KEY (id_balanca) REFERENCES zarlo_pcp.balanca (id_balanca);

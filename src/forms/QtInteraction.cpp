@@ -1,6 +1,8 @@
 #include "QtInteraction.h"
 
+#include "PagedOutput.h"
 #include "TF_Erro.h"
+#include "TF_Preview.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -166,6 +168,22 @@ bool SystemPrinting::print(QTextDocument& document, const QString& title)
     printer.setDocName(title);
     document.print(&printer);
     return printer.printerState() != QPrinter::Error;
+}
+
+bool SystemPrinting::printPages(const seam::PagedDocument& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printer.isValid())
+        return false;
+    printer.setDocName(document.title());
+    paged::paint(document, printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+void SystemPrinting::previewPages(const seam::PagedDocument& document)
+{
+    TF_Preview preview(document, m_dialogs, QApplication::activeWindow());
+    preview.exec();
 }
 
 QDateTime SystemClock::now() const

@@ -51,10 +51,17 @@ public:
     void beep() override;
 };
 
-// Reports to the default printer, without a dialog.
+// Reports to the default printer, without a dialog, or in the preview
+// window (whose own print button lets the user choose the printer).
 class SystemPrinting : public seam::Printing {
 public:
+    explicit SystemPrinting(seam::Dialogs& dialogs) : m_dialogs(dialogs) {}
     bool print(QTextDocument& document, const QString& title) override;
+    bool printPages(const seam::PagedDocument& document) override;
+    void previewPages(const seam::PagedDocument& document) override;
+
+private:
+    seam::Dialogs& m_dialogs;
 };
 
 struct QtInteraction {
@@ -62,6 +69,6 @@ struct QtInteraction {
     SystemClock clock;
     SystemWorkstation workstation;
     SystemSounds sounds;
-    SystemPrinting printing;
+    SystemPrinting printing{dialogs};
     seam::Interaction seam{dialogs, clock, workstation, sounds, printing};
 };

@@ -10,6 +10,7 @@
 #include "RowStyleProxy.h"
 #include "Session.h"
 #include "ShippingStart.h"
+#include "TF_ExpedicaoNovoRelatorio.h"
 #include "WaitCursor.h"
 
 #include <QAction>
@@ -317,8 +318,12 @@ void TF_ExpedicaoNovo::b_imprimirClick()
         DBGrid1->setFocus();
         return;
     }
-    if (onPrint)
+    if (onPrint) {
         onPrint(*this);
+        return;
+    }
+    TF_ExpedicaoNovoRelatorio relatorio(session(), m_list.clausula_in, combo_empresas->currentText(), this);
+    relatorio.showModal();
 }
 
 void TF_ExpedicaoNovo::DBGrid1TitleClick(int column)

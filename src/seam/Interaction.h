@@ -7,12 +7,14 @@
 
 #include <QDateTime>
 #include <QFlags>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class QDialog;
+class QPainter;
 class QTextDocument;
 
 namespace seam {
@@ -110,13 +112,33 @@ public:
     virtual void beep() = 0;
 };
 
-// Reports printed straight to the workstation's printer.
+// A document laid out in pages and painted one page at a time: what a
+// report hands to the printer, to the preview and to a PDF file alike.
+class PagedDocument {
+public:
+    virtual ~PagedDocument() = default;
+    virtual QString title() const = 0;
+    // The paper, in points (1/72 inch), portrait.
+    virtual QSizeF paperSize() const = 0;
+    virtual int pageCount() const = 0;
+    // Paints page `page` (0-based). The painter's unit is the point and its
+    // origin the paper's top-left corner.
+    virtual void paintPage(QPainter& painter, int page) const = 0;
+};
+
+// Reports on paper.
 class Printing {
 public:
     virtual ~Printing() = default;
     // Prints the document as a job named `title`; false when there is no
     // printer or the job failed.
     virtual bool print(QTextDocument& document, const QString& title) = 0;
+    // Prints the pages straight to the workstation's printer; false when
+    // there is no printer or the job failed.
+    virtual bool printPages(const PagedDocument& document) = 0;
+    // Shows the pages in the preview window, from which the user may print
+    // them or save them as a PDF file. Returns when the window is closed.
+    virtual void previewPages(const PagedDocument& document) = 0;
 };
 
 class Clock {

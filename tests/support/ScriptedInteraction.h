@@ -110,19 +110,35 @@ public:
 };
 
 // Keeps every printed document's text; with a folder set, also writes each
-// job as a PDF there (to look at what a report looks like).
+// job as a PDF there (to look at what a report looks like). Paged documents,
+// printed or previewed, are kept as their title, page count and the text
+// painted on each page.
 class RecordedPrinting : public seam::Printing {
 public:
     bool print(QTextDocument& document, const QString& title) override;
+    bool printPages(const seam::PagedDocument& document) override;
+    void previewPages(const seam::PagedDocument& document) override;
     struct Job {
         QString title;
         QString text;
         QString html;
+        bool preview = false; // shown in the preview rather than printed
+        QStringList pages;    // paged documents: the text of each page
+        QString pdf;          // the PDF written, when pdfFolder is set
     };
     QList<Job> jobs;
     QString pdfFolder;
     bool succeed = true;
+    // Runs while a preview is "open", with the document shown.
+    std::function<void(const seam::PagedDocument&)> onPreview;
+
+private:
+    void recordPages(const seam::PagedDocument& document, bool preview);
 };
+
+// The text a paged document paints on each page, in painting order, one
+// line per piece of text drawn.
+QStringList paintedText(const seam::PagedDocument& document);
 
 // All of the seam in one object, for tests.
 struct ScriptedInteraction {

@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -353,10 +354,12 @@ TEST_F(BoxReadingTest, AnOrderNotClosedForEditingOrWithAStoppageIsHandledFirst)
     const Box blocked = makeBox(1001, 20, QStringLiteral("cancelado = 1"));
     read(blocked.numero);
     EXPECT_EQ(prompts().size(), 1);
-    EXPECT_EQ(
+    // It ends at the server's time, whatever the workstation's clock says.
+    const QDateTime fim =
         testdb::adminScalar(QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9501"))
-            .toDateTime(),
-        agora);
+            .toDateTime();
+    const QDateTime servidor = testdb::adminScalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).toDateTime();
+    EXPECT_LE(std::abs(fim.secsTo(servidor)), 5) << fim.toString(Qt::ISODate).toStdString();
 }
 
 // --- At the scale ---

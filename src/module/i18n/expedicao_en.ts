@@ -43,5 +43,21 @@
         <source>Deseja excluir registro?</source>
         <translation>Do you want to delete the record?</translation>
     </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Exibe o relatório no vídeo</source>
+        <translation>Shows the report on the screen</translation>
+    </message>
+    <message>
+        <source>Imprime o relatório</source>
+        <translation>Prints the report</translation>
+    </message>
+    <message>
+        <source>Fecha a tela</source>
+        <translation>Closes the screen</translation>
+    </message>
 </context>
 </TS>

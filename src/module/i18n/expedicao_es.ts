@@ -43,5 +43,21 @@
         <source>Deseja excluir registro?</source>
         <translation>¿Desea eliminar el registro?</translation>
     </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Exibe o relatório no vídeo</source>
+        <translation>Muestra el informe en la pantalla</translation>
+    </message>
+    <message>
+        <source>Imprime o relatório</source>
+        <translation>Imprime el informe</translation>
+    </message>
+    <message>
+        <source>Fecha a tela</source>
+        <translation>Cierra la pantalla</translation>
+    </message>
 </context>
 </TS>

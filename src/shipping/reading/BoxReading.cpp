@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "Errors.h"
 #include "LabelDecoder.h"
+#include "Paralisacao.h"
 #include "ReadingRoutes.h"
 #include "Session.h"
 #include "ShippingMessages.h"
@@ -256,7 +257,7 @@ std::optional<Refusal> BoxReading::identificaCaixa()
 
 void BoxReading::encerraParalisacao()
 {
-    const StoppageClosing f{m_contexto.estacao.sequencialRomaneio, session().ui.clock.now()};
+    const StoppageClosing f{m_contexto.estacao.sequencialRomaneio};
     // Inside a unit the closing waits for the unit's end: it stays written
     // whether the unit's labels do or not.
     if (inUnit()) {
@@ -269,8 +270,8 @@ void BoxReading::encerraParalisacao()
 
 void BoxReading::fechaParalisacao(const StoppageClosing& f)
 {
-    db().exec(readingsql::kFechaParalisacao,
-              {{"SEQUENCIAL_ROMANEIO", f.sequencialRomaneio}, {"DATA_FINAL", f.dataFinal}});
+    // The oldest open stoppage ends, on the server's clock.
+    fecharParalisacaoAberta(db(), f.sequencialRomaneio);
 }
 
 ReadingOutcome BoxReading::expede()

@@ -149,7 +149,6 @@ private:
     int m_unitDepth = 0;
     struct StoppageClosing {
         qint64 sequencialRomaneio = 0;
-        QDateTime dataFinal;
     };
     std::optional<StoppageClosing> m_paralisacaoPendente;
     void fechaParalisacao(const StoppageClosing& f);

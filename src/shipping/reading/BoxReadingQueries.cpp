@@ -372,11 +372,6 @@ const QString kLiberacaoVencidos = QStringLiteral(
     " WHERE LV.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO::bigint AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO::text\n"
     " LIMIT 1");
 
-const QString kFechaParalisacao =
-    QStringLiteral("/*PRG #7843*/\n"
-                   "UPDATE ZARLO_PCP.PARALISACAO SET DATA_FINAL = :DATA_FINAL::timestamp\n"
-                   " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO::bigint AND DATA_FINAL IS NULL");
-
 const QString kCaixaExpedida = QStringLiteral(
     "/*PRG #7843*/\n"
     "SELECT X.ID_ITEM_PEDIDO_LOTE AS EXPEDIDA_ID, X.NUMERO_PEDIDO AS EXPEDIDA_PEDIDO, X.SEQUENCIAL_ROMANEIO AS "

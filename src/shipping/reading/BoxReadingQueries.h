@@ -119,10 +119,6 @@ extern const QString kSubstitutos;
 // Binds :SEQUENCIAL_PEDIDO and :CODIGO_PRODUTO; a row when there is one.
 extern const QString kLiberacaoVencidos;
 
-// The manifest's open stoppages end now. Binds
-// :SEQUENCIAL_ROMANEIO and :DATA_FINAL.
-extern const QString kFechaParalisacao;
-
 // The already-shipped rule alone (the recording's repeated check).
 // Binds :NUMERO_CAIXA and :CODIGO_EMPRESA; columns as the expedida_* above.
 extern const QString kCaixaExpedida;
