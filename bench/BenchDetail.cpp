@@ -2,6 +2,7 @@
 
 #include "BenchManifest.h"
 #include "Errors.h"
+#include "Session.h"
 
 BenchDetail::BenchDetail(Session& session) : m_list(session)
 {
