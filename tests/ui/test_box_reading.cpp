@@ -699,8 +699,6 @@ TEST_F(BoxReadingTest, AUnitInsideAUnitAndAUnitLeftWithoutCommitKeepTheStoppageC
         "DELETE FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9503;"
         "INSERT INTO zarlo_pcp.paralisacao (id_paralisacao, id_motivo_paralisacao, sequencial_romaneio, data_inicial) "
         "VALUES (9503, 9503, 7001, now() - interval '1 hour')"));
-    const QDateTime agora = QDateTime(QDate::currentDate(), QTime(14, 15, 0));
-    ui.clock.set(agora);
     const Box a = makeBox(1001, 20);
     const Box b = makeBox(1001, 21);
     const Box c = makeBox(1001, 22);
@@ -725,10 +723,10 @@ TEST_F(BoxReadingTest, AUnitInsideAUnitAndAUnitLeftWithoutCommitKeepTheStoppageC
     // its first label ended stays ended.
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(labelsOf(a.numero) + labelsOf(b.numero) + labelsOf(c.numero), 0);
-    EXPECT_EQ(
-        testdb::adminScalar(QStringLiteral("SELECT data_final FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9503"))
-            .toDateTime(),
-        agora);
+    // Ended on the server's clock, whatever the workstation's says.
+    EXPECT_TRUE(testdb::adminScalar(QStringLiteral("SELECT data_final BETWEEN now() - interval '5 minutes' AND now() "
+                                                   "FROM zarlo_pcp.paralisacao WHERE id_paralisacao = 9503"))
+                    .toBool());
 
     // The same, committed: the inner unit's labels stand with the owner's.
     {
