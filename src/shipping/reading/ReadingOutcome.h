@@ -70,9 +70,7 @@ public:
     {
         if (r.silent())
             return declined();
-        ReadingOutcome o(Kind::Refused);
-        o.m_refusal = std::move(r);
-        return o;
+        return ReadingOutcome(Kind::Refused, std::move(r));
     }
     static ReadingOutcome located(const QString& codigoProduto)
     {
@@ -111,6 +109,9 @@ public:
 
 private:
     explicit ReadingOutcome(Kind k, ReadingChange c = {}) : m_kind(k), m_change(std::move(c)) {}
+    // The refusal built in place: assigned afterwards, GCC's sanitizer build
+    // takes the empty optional inside it for an uninitialised one.
+    ReadingOutcome(Kind k, Refusal r) : m_kind(k), m_refusal(std::move(r)) {}
 
     Kind m_kind;
     Refusal m_refusal;
