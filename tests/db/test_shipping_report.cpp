@@ -154,7 +154,8 @@ TEST_F(ShippingReportTest, ItemLinesFollowTheLoadingOrderAndWorkOutWhatIsStillTo
 
 TEST_F(ShippingReportTest, SummarySeparatesBoxesAndPiecesAndCopesWithoutNetWeights)
 {
-    const RomaneioRelatorio& r = manifest(load({9901}), 9901);
+    const RelatorioExpedicaoDados dados = load({9901});
+    const RomaneioRelatorio& r = manifest(dados, 9901);
     // By description; a product of no kind of volume counts as a box; the
     // rib without a net weight has no boxes but its ordered kilos, the loin
     // without one its shipped units but no weight.
